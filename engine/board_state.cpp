@@ -1,0 +1,51 @@
+#include "board_state.h"
+
+namespace shelfy {
+
+BoardState::BoardState() {
+  m_goal.fill(kFlatHeight);
+  m_target.fill(kFlatHeight);
+  m_pairUse.assign(kDefaultBookImageCount - 3, 0);
+}
+
+bool IsCleared(const CellArray& heights, const CellArray& target) { return heights == target; }
+
+int DeviationFromFlat(const CellArray& heights) {
+  int sum = 0;
+  for (int h : heights) {
+    if (h >= 0) sum += (kFlatHeight - h) * (kFlatHeight - h);
+  }
+  return sum;
+}
+
+int CountOpenRegions(const CellArray& heights) {
+  std::array<bool, kCellCount> seen{};
+  std::array<int, kCellCount> stack{};
+  int regions = 0;
+  for (int start = 0; start < kCellCount; ++start) {
+    if (heights[start] < 0 || seen[start]) continue;
+    ++regions;
+    int top = 0;
+    stack[top++] = start;
+    seen[start] = true;
+    while (top > 0) {
+      const int c = stack[--top];
+      const int row = c / kBoardSide;
+      const int col = c % kBoardSide;
+      const int dr[4] = {-1, 1, 0, 0};
+      const int dc[4] = {0, 0, -1, 1};
+      for (int k = 0; k < 4; ++k) {
+        const int r = row + dr[k];
+        const int cc = col + dc[k];
+        if (!OnBoard(r, cc)) continue;
+        const int n = CellIndex(r, cc);
+        if (heights[n] < 0 || seen[n]) continue;
+        seen[n] = true;
+        stack[top++] = n;
+      }
+    }
+  }
+  return regions;
+}
+
+}  // namespace shelfy

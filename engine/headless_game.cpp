@@ -1,0 +1,179 @@
+#include "headless_game.h"
+
+#include <sstream>
+
+namespace shelfy {
+
+HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(m_state, *this, m_random) {}
+
+void HeadlessGame::StartGameTimer(int periodMs) {
+  m_timerRunning = true;
+  m_timerPeriod = periodMs;
+  // Only a game start runs the 100 ms tick from a stopped timer.
+  if (periodMs == 100) ++m_gameStarts;
+}
+
+void HeadlessGame::StopGameTimer() { m_timerRunning = false; }
+
+void HeadlessGame::RequestRepaint(const Rect&) { m_repaintRequested = true; }
+
+void HeadlessGame::RequestRepaintAll() { m_repaintRequested = true; }
+
+void HeadlessGame::RepaintNow() { Paint(); }
+
+void HeadlessGame::UnionCellRect(Rect& rect, int row, int col, int v) const {
+  // Any box per cell and level will do here; the real view uses its projection.
+  const int level = v < 0 ? -v : v;
+  const int x = col * 48;
+  const int y = 200 + row * 48 - level * 13;
+  rect.Unite(Rect{x, y, x + 48, y + 48});
+}
+
+bool HeadlessGame::AskYesNo(const std::string& question) {
+  m_questions.push_back(question);
+  return m_answerYes;
+}
+
+void HeadlessGame::Paint() {
+  m_repaintRequested = false;
+  m_painting = true;
+  ++m_paints;
+  m_state.m_repaintPending = 0;
+  m_painting = false;
+  m_game.FinishChainStep();
+}
+
+void HeadlessGame::PaintIfRequested() {
+  if (m_repaintRequested) Paint();
+}
+
+void HeadlessGame::NewGame() {
+  const int starts = m_gameStarts;
+  m_game.StartGame(true, true);
+  if (m_gameStarts != starts) m_finished.reset();
+  PaintIfRequested();
+}
+
+bool HeadlessGame::Load(const CellArray& heights) {
+  CellArray target{};
+  for (int i = 0; i < kCellCount; ++i) target[i] = heights[i] == kPillar ? kPillar : kFlatHeight;
+  const bool ok = m_game.StartLoadedGame(heights, target);
+  if (ok) m_finished.reset();
+  PaintIfRequested();
+  return ok;
+}
+
+void HeadlessGame::Click(const std::vector<CellPos>& cells) {
+  std::vector<Hit> hits;
+  for (const CellPos& c : cells) {
+    const int v = m_state.m_heights[CellIndex(c)];
+    hits.push_back(Hit{c.row, c.col, v < 0 ? -v : v});
+  }
+  m_game.ClickBoard(hits);
+  PaintIfRequested();
+}
+
+void HeadlessGame::RightClick() {
+  m_game.RightClick();
+  PaintIfRequested();
+}
+
+void HeadlessGame::Undo() {
+  if (m_game.UndoEnabled()) m_game.UndoCommand();
+  PaintIfRequested();
+}
+
+void HeadlessGame::Hint() {
+  const bool enabled = (m_state.m_phase == Idle || m_state.m_phase == Selected) && !m_editMode;
+  if (enabled) m_game.ToggleHint();
+  PaintIfRequested();
+}
+
+void HeadlessGame::Enter() {
+  m_game.SkipCollapse();
+  PaintIfRequested();
+}
+
+void HeadlessGame::Tick() {
+  if (!m_timerRunning) return;
+  m_game.GameTick();
+  PaintIfRequested();
+}
+
+bool HeadlessGame::Settled() const {
+  return m_state.m_pendingSteps <= 1 && !m_state.m_chainPending && m_state.m_pillarMoveState == 0 &&
+         m_state.m_phase != Cleared;
+}
+
+bool HeadlessGame::Settle(int maxTicks) {
+  for (int i = 0; i < maxTicks; ++i) {
+    if (Settled()) return true;
+    if (!m_timerRunning) return Settled();
+    Tick();
+  }
+  return Settled();
+}
+
+namespace {
+
+void AppendArray(std::ostringstream& out, const CellArray& a) {
+  out << '[';
+  for (int i = 0; i < kCellCount; ++i) out << (i ? "," : "") << a[i];
+  out << ']';
+}
+
+void AppendString(std::ostringstream& out, const std::string& s) {
+  out << '"';
+  for (unsigned char ch : s) {
+    switch (ch) {
+      case '"': out << "\\\""; break;
+      case '\\': out << "\\\\"; break;
+      case '\n': out << "\\n"; break;
+      case '\r': out << "\\r"; break;
+      case '\t': out << "\\t"; break;
+      default:
+        if (ch < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out << "\\u00" << hex[ch >> 4] << hex[ch & 15];
+        } else {
+          out << static_cast<char>(ch);
+        }
+    }
+  }
+  out << '"';
+}
+
+}  // namespace
+
+std::string HeadlessGame::ToJson() const {
+  const BoardState& s = m_state;
+  std::ostringstream out;
+  out << "{\"phase\":" << s.m_phase << ",\"heights\":";
+  AppendArray(out, s.m_heights);
+  out << ",\"target\":";
+  AppendArray(out, s.m_target);
+  out << ",\"books\":[";
+  for (int i = 0; i < kCellCount; ++i) {
+    out << (i ? "," : "") << '[';
+    for (int b = 0; b < s.m_heights[i]; ++b) out << (b ? "," : "") << s.m_books[i][b];
+    out << ']';
+  }
+  out << "],\"sel\":[" << s.m_selRow << ',' << s.m_selCol << ']';
+  out << ",\"flat_score\":" << s.m_flatScore << ",\"chain_score\":" << s.m_chainScore
+      << ",\"score\":" << s.Score() << ",\"chain\":" << s.m_chain << ",\"max_chain\":" << s.m_maxChain
+      << ",\"deviation\":" << s.m_deviation << ",\"best_deviation\":" << s.m_bestDeviation
+      << ",\"undo\":" << (m_game.UndoEnabled() ? 1 : 0) << ",\"hint_marks\":[";
+  for (int i = 0; i < kCellCount; ++i) out << (i ? "," : "") << int{s.m_hintMarks[i]};
+  out << "],\"status\":";
+  AppendString(out, m_status);
+  out << ",\"pillar_state\":" << s.m_pillarMoveState << ",\"finished\":";
+  if (m_finished) {
+    out << "{\"score\":" << m_finished->score << ",\"chain\":" << m_finished->chain << '}';
+  } else {
+    out << "null";
+  }
+  out << '}';
+  return out.str();
+}
+
+}  // namespace shelfy

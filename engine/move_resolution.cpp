@@ -1,0 +1,354 @@
+// The timer-driven resolution of a move: carrying the book, chain steps and
+// their score, the clear and the collapse.
+#include "game.h"
+
+namespace shelfy {
+
+namespace {
+
+constexpr int kOutsideBox = -3;
+constexpr int kLow = -1;
+constexpr int kHigh = 1;
+
+struct ShapeDef {
+  int rows;
+  int cols;
+  int values[4];
+};
+
+// Each distinct shape appears twice, as the template yields it.
+constexpr ShapeDef kShapeDefs[kShapeCount] = {
+    {4, 1, {kLow, kLow, kHigh, kHigh}}, {1, 4, {kLow, kLow, kHigh, kHigh}},
+    {4, 1, {kLow, kLow, kHigh, kHigh}}, {1, 4, {kLow, kLow, kHigh, kHigh}},
+    {4, 1, {kHigh, kHigh, kLow, kLow}}, {1, 4, {kHigh, kHigh, kLow, kLow}},
+    {4, 1, {kHigh, kHigh, kLow, kLow}}, {1, 4, {kHigh, kHigh, kLow, kLow}},
+    {2, 2, {kLow, kHigh, kLow, kHigh}}, {2, 2, {kLow, kLow, kHigh, kHigh}},
+    {2, 2, {kLow, kHigh, kLow, kHigh}}, {2, 2, {kLow, kLow, kHigh, kHigh}},
+    {2, 2, {kHigh, kLow, kHigh, kLow}}, {2, 2, {kHigh, kHigh, kLow, kLow}},
+    {2, 2, {kHigh, kLow, kHigh, kLow}}, {2, 2, {kHigh, kHigh, kLow, kLow}},
+};
+
+constexpr int kCharacterSquare = 64;
+
+}  // namespace
+
+void Game::ShapeBox(int shape, int& rows, int& cols) {
+  rows = kShapeDefs[shape].rows;
+  cols = kShapeDefs[shape].cols;
+}
+
+void Game::BuildShapes() {
+  for (int k = 0; k < kShapeCount; ++k) {
+    CellArray& grid = m_s.m_shapes[k];
+    grid.fill(kOutsideBox);
+    const ShapeDef& def = kShapeDefs[k];
+    for (int p = 0; p < 4; ++p) {
+      grid[CellIndex(p / def.cols, p % def.cols)] = def.values[p];
+    }
+  }
+  m_s.m_shapeCount = kShapeCount;
+}
+
+bool Game::ShapeMatches(int shape, int row, int col) const {
+  int rows = 0;
+  int cols = 0;
+  ShapeBox(shape, rows, cols);
+  if (row < 0 || col < 0 || row + rows > kBoardSide || col + cols > kBoardSide) return false;
+  const CellArray& grid = m_s.m_shapes[shape];
+  bool first = true;
+  int offset = 0;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int want = grid[CellIndex(r, c)];
+      const int have = m_s.m_heights[CellIndex(row + r, col + c)];
+      if (first) {
+        if (have < 0) return false;
+        offset = have - want;
+        first = false;
+      } else if (have != offset + want) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Box positions of a match in row-major order, as board cells.
+void MatchCells(const Match& m, int cols, CellPos out[4]) {
+  for (int p = 0; p < 4; ++p) out[p] = CellPos{m.row + p / cols, m.col + p % cols};
+}
+
+// The high cell a low cell takes its book from: across the line that
+// separates the pairs in a square, two places along in a line of four.
+int PartnerPosition(const int values[4], int p) {
+  return values[p ^ 1] != values[p] ? (p ^ 1) : (p ^ 2);
+}
+
+}  // namespace
+
+void Game::GameTick() {
+  if (m_s.m_gameTickActive) {
+    const bool edit = m_host.EditMode();
+    if (!edit) m_s.m_cheerTick = (m_s.m_cheerTick + 1) % 4;
+    if (m_s.m_cheerTick == 0 && !edit && !m_s.m_repaintPending && m_s.m_cheer != 0) {
+      m_s.m_cheer = m_s.m_cheer == 1 ? 2 : 0;
+      m_s.m_repaintPending = 1;
+      const int w = m_host.ClientWidth();
+      const int h = m_host.ClientHeight();
+      m_host.RequestRepaint(Rect{w - kCharacterSquare, h - kCharacterSquare, w - 1, h - 1});
+    }
+    PillarTimer();
+  }
+  if (!m_s.m_inStep) GameStep();
+}
+
+void Game::GameStep() {
+  m_s.m_inStep = 1;
+  if (m_s.m_gameTickActive) {
+    if (!m_s.m_repaintPending && m_s.m_pendingSteps == 1 &&
+        (m_s.m_phase == Idle || m_s.m_phase == Selected) && m_s.HasSelection()) {
+      StepSelectionRedraw();
+    }
+    if (!m_s.m_repaintPending && m_s.m_pendingSteps > 1) StepCarryBook();
+    if (m_s.m_chainPending && !m_s.m_repaintPending) StepChain();
+  } else {
+    if (!m_s.m_repaintPending && m_s.m_phase == Cleared && !m_host.PaintInProgress()) StepCollapse();
+  }
+  if (m_host.BgmOn() && IsCleared(m_s.m_heights, m_s.m_target) && m_host.MusicDeviceOpen()) {
+    m_host.StopMusic();
+    m_host.CloseMusic();
+  }
+  m_s.m_inStep = 0;
+}
+
+void Game::StepSelectionRedraw() {
+  m_s.m_repaintPending = 1;
+  const CellPos p = m_s.m_path[m_s.m_pathLength - 1];
+  if (m_s.m_hintShown) {
+    m_host.RequestRepaintAll();
+  } else {
+    Rect r;
+    const int v = Value(p);
+    if (v >= 0) {
+      m_host.UnionCellRect(r, p.row, p.col, v);
+    } else {
+      for (int level = -v; level >= 1; --level) m_host.UnionCellRect(r, p.row, p.col, level);
+    }
+    m_host.RequestRepaint(r);
+  }
+  --m_s.m_pendingSteps;
+}
+
+void Game::StepCarryBook() {
+  m_s.m_repaintPending = 1;
+  const int k = m_s.m_pathLength - m_s.m_pendingSteps;
+  const CellPos s = m_s.m_path[k];
+  const CellPos t = m_s.m_path[k + 1];
+  const int si = CellIndex(s);
+  const int ti = CellIndex(t);
+  Rect r;
+  m_host.UnionCellRect(r, s.row, s.col, m_s.m_heights[si]);
+  m_host.UnionCellRect(r, t.row, t.col, m_s.m_heights[ti]);
+  if (!m_host.EditMode()) m_s.m_books[ti][m_s.m_heights[ti]] = m_s.m_books[si][m_s.m_heights[si] - 1];
+  ++m_s.m_heights[ti];
+  --m_s.m_heights[si];
+  m_host.UnionCellRect(r, s.row, s.col, m_s.m_heights[si]);
+  m_host.UnionCellRect(r, t.row, t.col, m_s.m_heights[ti]);
+  if (m_s.m_hintShown) m_host.RequestRepaintAll();
+  else m_host.RequestRepaint(r);
+  --m_s.m_pendingSteps;
+  if (m_s.m_pendingSteps != 1) return;
+
+  if (!m_host.EditMode()) {
+    m_s.m_deviation = DeviationFromFlat(m_s.m_heights);
+    if (m_s.m_deviation < m_s.m_bestDeviation) {
+      m_s.m_bestDeviation = m_s.m_deviation;
+      m_s.m_flatScoreBefore = m_s.m_flatScore;
+      m_s.m_flatScore += 10 * (100 - m_s.m_pace);
+      m_s.m_cheer = 1;
+    }
+  }
+  if (IsCleared(m_s.m_heights, m_s.m_target)) {
+    EnterClear();
+  } else {
+    m_s.m_phase = Idle;
+    m_s.m_hintShown = 0;
+    ChainSearch();
+  }
+}
+
+void Game::StepChain() {
+  if (m_s.m_chainPhase == 0) {
+    m_s.m_repaintPending = 1;
+    m_host.RequestRepaintAll();
+    m_s.m_chainPhase = 1;
+    return;
+  }
+  if (m_s.m_chainPhase < 3) {
+    ++m_s.m_chainPhase;
+    if (m_s.m_chainPhase == 3) ExecuteChainStep();
+  }
+}
+
+void Game::ExecuteChainStep() {
+  const Match match = m_s.m_matches[m_s.m_chosenMatch];
+  int rows = 0;
+  int cols = 0;
+  ShapeBox(match.shape, rows, cols);
+  const ShapeDef& def = kShapeDefs[match.shape];
+  CellPos cells[4];
+  MatchCells(match, cols, cells);
+
+  m_s.m_repaintPending = 1;
+  for (const CellPos& c : cells) m_s.m_cellMarks[CellIndex(c)] = 0;
+
+  int before[4];
+  for (int p = 0; p < 4; ++p) before[p] = Value(cells[p]);
+  for (int p = 0; p < 4; ++p) {
+    if (def.values[p] != kLow) continue;
+    const int q = PartnerPosition(def.values, p);
+    m_s.m_books[CellIndex(cells[p])][before[p]] = m_s.m_books[CellIndex(cells[q])][before[q] - 1];
+  }
+  CellPos high[2];
+  int highCount = 0;
+  for (int p = 0; p < 4; ++p) {
+    const int i = CellIndex(cells[p]);
+    if (def.values[p] == kLow) {
+      m_s.m_heights[i] = before[p] + 1;
+    } else {
+      m_s.m_heights[i] = before[p] - 1;
+      high[highCount++] = cells[p];
+    }
+  }
+
+  // The paint ends by searching for the next link, which may raise m_chain
+  // before this step is scored.
+  m_host.RepaintNow();
+
+  if (m_host.EditMode()) return;
+  m_s.m_deviation = DeviationFromFlat(m_s.m_heights);
+  if (m_s.m_deviation >= m_s.m_bestDeviation) return;
+  m_s.m_bestDeviation = m_s.m_deviation;
+  m_s.m_chainScoreBefore = m_s.m_chainScore;
+  if (m_s.m_chain < 1) return;
+  m_s.m_cheer = 1;
+  const int i1 = CellIndex(high[0]);
+  const int i2 = CellIndex(high[1]);
+  const int h1 = m_s.m_heights[i1];
+  const int h2 = m_s.m_heights[i2];
+  const int top1 = m_s.m_books[i1][h1 - 1];
+  const int top2 = m_s.m_books[i2][h2 - 1];
+  int multiplier = 1;
+  if (top1 == top2) {
+    multiplier = 2;
+    if (h1 > 1 && h2 > 1) {
+      if (m_s.m_books[i1][h1 - 2] == top1) ++multiplier;
+      if (m_s.m_books[i2][h2 - 2] == top1) ++multiplier;
+    }
+  }
+  m_s.m_chainScore += 20 * (100 - m_s.m_pace) * multiplier * m_s.m_chain;
+}
+
+void Game::ChainSearch() {
+  if (m_s.m_chainsEnabled) {
+    BuildShapes();
+    m_s.m_matchCount = 0;
+    for (int shape = 0; shape < m_s.m_shapeCount; ++shape) {
+      int rows = 0;
+      int cols = 0;
+      ShapeBox(shape, rows, cols);
+      for (int row = 0; row <= kBoardSide - rows; ++row) {
+        for (int col = 0; col <= kBoardSide - cols; ++col) {
+          if (ShapeMatches(shape, row, col)) m_s.m_matches[m_s.m_matchCount++] = Match{row, col, shape};
+        }
+      }
+    }
+    if (m_s.m_matchCount > 0) {
+      if (m_s.m_scoringStarted) {
+        ++m_s.m_chain;
+        if (m_s.m_chain > m_s.m_maxChain) {
+          m_s.m_maxChainBefore = m_s.m_maxChain;
+          m_s.m_maxChain = m_s.m_chain;
+        }
+      }
+      m_s.m_chosenMatch = m_random.Below(m_s.m_matchCount);
+      const Match& m = m_s.m_matches[m_s.m_chosenMatch];
+      int rows = 0;
+      int cols = 0;
+      ShapeBox(m.shape, rows, cols);
+      CellPos cells[4];
+      MatchCells(m, cols, cells);
+      for (int p = 0; p < 4; ++p) {
+        if (kShapeDefs[m.shape].values[p] == kHigh) m_s.m_cellMarks[CellIndex(cells[p])] = 1;
+      }
+      m_s.m_chainPending = 1;
+      m_s.m_chainPhase = 0;
+    }
+  }
+  if (!m_s.m_chainPending &&
+      (m_s.m_chainScoreBefore != m_s.m_chainScore || m_s.m_flatScoreBefore != m_s.m_flatScore)) {
+    m_s.m_paceBefore = m_s.m_pace;
+    m_s.m_pace = 0;
+    m_s.m_cheerTick = 0;
+  }
+}
+
+void Game::FinishChainStep() {
+  if (!m_s.m_chainPending || m_s.m_chainPhase < 3) return;
+  m_s.m_chainPending = 0;
+  if (IsCleared(m_s.m_heights, m_s.m_target)) {
+    EnterClear();
+  } else {
+    ChainSearch();
+    m_s.m_phase = Idle;
+  }
+}
+
+void Game::EnterClear() {
+  m_s.m_phase = Cleared;
+  m_s.m_undoAvailable = 0;
+  m_s.m_newGameEnabled = 0;
+  m_host.StopGameTimer();
+  m_s.m_gameTickActive = 0;
+  m_host.StartGameTimer(10);
+}
+
+void Game::StepCollapse() {
+  m_s.m_repaintPending = 1;
+  for (int round = 0; round < 3; ++round) {
+    int cells[kCellCount];
+    int count = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+      if (m_s.m_heights[i] != 0) cells[count++] = i;
+    }
+    if (count == 0) {
+      FinishGame();
+      return;
+    }
+    int& v = m_s.m_heights[cells[m_random.Below(count)]];
+    if (v > 0) --v;
+    else v = v == -2 ? 0 : v + 1;
+    m_host.RequestRepaintAll();
+  }
+}
+
+void Game::FinishGame() {
+  m_host.StopGameTimer();
+  m_s.m_phase = Finished;
+  m_s.m_newGameEnabled = 1;
+  m_s.m_undoAvailable = 0;
+  m_s.m_viewpointEnabled = 0;
+  m_s.m_hidePillarsEnabled = 0;
+  m_host.RepaintNow();
+  m_host.RecordFinishedGame(m_s.Score(), m_s.m_maxChain);
+}
+
+void Game::SkipCollapse() {
+  if (m_s.m_phase != Cleared) return;
+  m_s.m_heights.fill(0);
+  m_host.RequestRepaintAll();
+}
+
+}  // namespace shelfy
