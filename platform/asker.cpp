@@ -1,0 +1,17 @@
+#include "asker.h"
+
+#include <QMessageBox>
+
+namespace shelfy {
+
+bool MessageBoxAsker::AskYesNo(const QString& text) {
+  const auto answer = QMessageBox::question(m_parent, QString::fromUtf8(kMessageCaption), text,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+  return answer == QMessageBox::Yes;
+}
+
+void MessageBoxAsker::Notify(const QString& text) {
+  QMessageBox::information(m_parent, QString::fromUtf8(kMessageCaption), text, QMessageBox::Ok);
+}
+
+}  // namespace shelfy

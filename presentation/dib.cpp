@@ -1,0 +1,214 @@
+#include "dib.h"
+
+#include <QIODevice>
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace shelfy {
+
+namespace {
+
+constexpr std::int64_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kBitfields = 3;
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+
+struct Info {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t sizeImage = 0;
+  std::uint32_t clrUsed = 0;
+};
+
+Info ParseInfo(const std::vector<std::uint8_t>& h) {
+  Info info;
+  info.width = S32(&h[4]);
+  info.height = S32(&h[8]);
+  info.bitCount = U16(&h[14]);
+  info.compression = U32(&h[16]);
+  info.sizeImage = U32(&h[20]);
+  info.clrUsed = U32(&h[32]);
+  return info;
+}
+
+std::int64_t RowStride(int bitCount, std::int64_t width) { return ((bitCount * width - 1) / 32 + 1) * 4; }
+
+bool ReadExactly(QIODevice& file, std::uint8_t* into, std::int64_t size) {
+  std::int64_t done = 0;
+  while (done < size) {
+    const qint64 got = file.read(reinterpret_cast<char*>(into + done), size - done);
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+// One colour channel of a bit-field pixel scaled to 0..255.
+struct Channel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+  explicit Channel(std::uint32_t m) : mask(m) {
+    if (m == 0) return;
+    shift = std::countr_zero(m);
+    bits = std::bit_width(m >> shift);
+  }
+  int operator()(std::uint32_t pixel) const {
+    if (mask == 0) return 0;
+    const std::uint32_t v = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<int>(v >> (bits - 8));
+    // Repeat the bits so the full range maps onto 0..255.
+    std::uint32_t out = 0;
+    int filled = 0;
+    while (filled < 8) {
+      out = (out << bits) | v;
+      filled += bits;
+    }
+    return static_cast<int>(out >> (filled - 8));
+  }
+};
+
+}  // namespace
+
+void CDib::Release() {
+  m_header.clear();
+  m_header.shrink_to_fit();
+  m_bits.clear();
+  m_bits.shrink_to_fit();
+  m_colourCount = 0;
+}
+
+bool CDib::ReadBmp(QIODevice& file) {
+  Release();
+
+  std::uint8_t fileHeader[kFileHeaderSize];
+  if (file.read(reinterpret_cast<char*>(fileHeader), kFileHeaderSize) != kFileHeaderSize) return false;
+  if (fileHeader[0] != 0x42 || fileHeader[1] != 0x4D) return false;
+
+  const std::int64_t offBits = U32(&fileHeader[10]);
+  const std::int64_t headerBlock = offBits - kFileHeaderSize;
+  if (headerBlock < kInfoHeaderSize || headerBlock > kMaxHeaderBlock) return false;
+  if (headerBlock > file.bytesAvailable()) return false;
+
+  std::vector<std::uint8_t> header;
+  std::vector<std::uint8_t> bits;
+  try {
+    header.resize(static_cast<std::size_t>(headerBlock));
+    if (!ReadExactly(file, header.data(), headerBlock)) return false;
+    if (U32(&header[0]) != kInfoHeaderSize) return false;
+
+    const Info info = ParseInfo(header);
+    if (info.width <= 0 || info.width > kMaxDimension) return false;
+    if (info.height == 0 || info.height < -kMaxDimension || info.height > kMaxDimension) return false;
+    const std::int64_t rows = info.height < 0 ? -std::int64_t{info.height} : info.height;
+    if (std::int64_t{info.width} * rows > kMaxPixels) return false;
+
+    switch (info.bitCount) {
+      case 1: case 4: case 8: case 16: case 24: case 32: break;
+      default: return false;
+    }
+    std::int64_t tableStart = kInfoHeaderSize;
+    if (info.compression == kBitfields) {
+      if (info.bitCount != 16 && info.bitCount != 32) return false;
+      tableStart += 12;  // the three colour masks
+    } else if (info.compression != kRgb) {
+      return false;
+    }
+
+    std::int64_t colours = info.clrUsed;
+    if (colours == 0 && info.bitCount <= 8) colours = std::int64_t{1} << info.bitCount;
+    if (tableStart + 4 * colours > headerBlock) return false;
+
+    const std::int64_t needed = RowStride(info.bitCount, info.width) * rows;
+    const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
+    // A declared size too small for the rows would make the conversion read past the data.
+    if (size < needed) return false;
+    if (size > file.bytesAvailable()) return false;
+    bits.resize(static_cast<std::size_t>(size));
+    if (!ReadExactly(file, bits.data(), size)) return false;
+
+    m_colourCount = static_cast<int>(colours);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_header = std::move(header);
+  m_bits = std::move(bits);
+  return true;
+}
+
+std::pair<int, int> CDib::GetDimensions() const {
+  if (m_header.empty()) return {0, 0};
+  const Info info = ParseInfo(m_header);
+  return {info.width, info.height};
+}
+
+QImage CDib::CreateDeviceBitmap() const {
+  if (m_header.empty()) return {};
+  const Info info = ParseInfo(m_header);
+  const int width = info.width;
+  const bool topDown = info.height < 0;
+  const int height = topDown ? -info.height : info.height;
+  const std::int64_t stride = RowStride(info.bitCount, width);
+
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return {};
+
+  const std::uint8_t* table = m_header.data() + kInfoHeaderSize + (info.compression == kBitfields ? 12 : 0);
+  auto paletteColour = [&](unsigned index) -> QRgb {
+    if (index >= static_cast<unsigned>(m_colourCount)) return qRgb(0, 0, 0);
+    const std::uint8_t* e = table + 4 * index;
+    return qRgb(e[2], e[1], e[0]);
+  };
+
+  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 5-5-5 for plain 16-bit pixels
+  if (info.bitCount == 32) {
+    masks[0] = 0x00FF0000;
+    masks[1] = 0x0000FF00;
+    masks[2] = 0x000000FF;
+  }
+  if (info.compression == kBitfields) {
+    for (int k = 0; k < 3; ++k) masks[k] = U32(&m_header[kInfoHeaderSize + 4 * k]);
+  }
+  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+
+  for (int y = 0; y < height; ++y) {
+    const int sourceRow = topDown ? y : height - 1 - y;
+    const std::uint8_t* row = m_bits.data() + stride * sourceRow;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      switch (info.bitCount) {
+        case 1: out[x] = paletteColour((row[x >> 3] >> (7 - (x & 7))) & 1); break;
+        case 4: out[x] = paletteColour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
+        case 8: out[x] = paletteColour(row[x]); break;
+        case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+        case 16: {
+          const std::uint32_t p = U16(row + 2 * x);
+          out[x] = qRgb(red(p), green(p), blue(p));
+          break;
+        }
+        case 32: {
+          const std::uint32_t p = U32(row + 4 * x);
+          out[x] = qRgb(red(p), green(p), blue(p));
+          break;
+        }
+        default: out[x] = qRgb(0, 0, 0); break;
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace shelfy

@@ -1,0 +1,44 @@
+// A bitmap read from a BMP file (14-byte file header, 40-byte information
+// header). Hostile headers are refused without large allocations: sizes are
+// checked against fixed limits and against what the file really holds
+// before anything is allocated.
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+namespace shelfy {
+
+class CDib {
+ public:
+  // Larger pictures than these are refused.
+  static constexpr int kMaxDimension = 16384;
+  static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
+  static constexpr std::int64_t kMaxHeaderBlock = std::int64_t{1} << 20;
+
+  // Reads a BMP file from the device's current position; false when it is not
+  // one we can show. Whatever was held before is released first.
+  bool ReadBmp(QIODevice& file);
+  // (width, height) as the information header stores them; (0, 0) when empty.
+  std::pair<int, int> GetDimensions() const;
+  // The pixels as an opaque image, top row first; null when nothing is held.
+  QImage CreateDeviceBitmap() const;
+  void Release();
+
+  bool IsEmpty() const { return m_header.empty(); }
+  int ColourCount() const { return m_colourCount; }
+  std::size_t PixelDataSize() const { return m_bits.size(); }
+
+ private:
+  std::vector<std::uint8_t> m_header;  // information header and what follows it up to the pixels
+  std::vector<std::uint8_t> m_bits;
+  int m_colourCount = 0;
+};
+
+}  // namespace shelfy

@@ -1,0 +1,208 @@
+#include "picture_sets.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "dib.h"
+#include "settings_store.h"
+
+namespace shelfy {
+
+namespace {
+
+QImage KeyedToTransparent(const QImage& keyed) {
+  QImage out(keyed.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < keyed.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x) o[x] = (in[x] | 0xFF000000u) == kColourKey ? 0u : (in[x] | 0xFF000000u);
+  }
+  return out;
+}
+
+bool IsKey(QRgb p) { return (p | 0xFF000000u) == kColourKey; }
+
+QImage Checker(const QImage& keyed, QRgb colour) {
+  QImage out = keyed.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = (y + 1) & 1; x < out.width(); x += 2) {
+      if (!IsKey(row[x])) row[x] = colour;
+    }
+  }
+  return out;
+}
+
+void BuildMask(const QImage& keyed, HitMask& mask) {
+  mask = HitMask{};
+  if (keyed.width() < kPictureSize || keyed.height() < kPictureSize) return;
+  for (int y = 0; y < kPictureSize; ++y) {
+    for (int x = 0; x < kPictureSize; ++x) mask[y][x] = IsKey(keyed.pixel(x, y)) ? 0 : 1;
+  }
+}
+
+}  // namespace
+
+bool DesignSizeAccepted(int kind, int width, int height) {
+  switch (kind) {
+    case kCharacterKind:
+      return width == 3 * kCharacterFrameSize && height == kCharacterFrameSize;
+    case kBooksKind: {
+      if (height != kPictureSize || width % kPictureSize != 0) return false;
+      const int frames = width / kPictureSize;
+      return frames >= kMinBookFrames && (frames - 3) % 2 == 0;
+    }
+    case kWallpaperKind:
+      return width > 0 && height != 0;
+    default:
+      return false;
+  }
+}
+
+FrameList FrameList::FromStrip(const QImage& strip) {
+  std::vector<QImage> keyed;
+  const int size = strip.height();
+  if (size <= 0) return {};
+  const QImage rgb = strip.convertToFormat(QImage::Format_RGB32);
+  for (int f = 0; f < rgb.width() / size; ++f) keyed.push_back(rgb.copy(f * size, 0, size, size));
+  return FromKeyed(std::move(keyed));
+}
+
+FrameList FrameList::FromPicture(const QImage& picture) {
+  if (picture.isNull()) return {};
+  return FromKeyed({picture.convertToFormat(QImage::Format_RGB32)});
+}
+
+FrameList FrameList::FromKeyed(std::vector<QImage> keyed) {
+  FrameList list;
+  list.m_frames.reserve(keyed.size());
+  for (const QImage& k : keyed) list.m_frames.push_back(KeyedToTransparent(k));
+  list.m_keyed = std::move(keyed);
+  return list;
+}
+
+QImage LitTransform(const QImage& keyed) { return Checker(keyed, qRgb(255, 255, 0)); }
+
+QImage DimTransform(const QImage& keyed) { return Checker(keyed, qRgb(1, 1, 1)); }
+
+QImage GoalSizeTransform(const QImage& keyed) {
+  QImage out = keyed.convertToFormat(QImage::Format_RGB32);
+  if (out.width() < kPictureSize || out.height() < kPictureSize) return out;
+  for (int by = 0; by < kGoalPictureSize; ++by) {
+    for (int bx = 0; bx < kGoalPictureSize; ++bx) {
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int k = 0; k < 4; ++k) {
+        const QRgb p = keyed.pixel(3 * bx + (k & 1), 3 * by + (k >> 1));
+        if (IsKey(p)) continue;
+        r += qRed(p);
+        g += qGreen(p);
+        b += qBlue(p);
+        ++n;
+      }
+      out.setPixel(bx, by, n == 0 ? kColourKey : qRgb(r / n, g / n, b / n));
+    }
+  }
+  return out;
+}
+
+int BookFrame(int book, int frameCount, int rotated) {
+  const int pairs = frameCount - 3;
+  if (pairs <= 0) return 0;
+  const int f = book % pairs;
+  return (f < 0 ? f + pairs : f) + rotated;
+}
+
+QImage ReadBmpFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  CDib dib;
+  if (!dib.ReadBmp(file)) return {};
+  return dib.CreateDeviceBitmap();
+}
+
+void DesignPictures::BuildDefaultPictures() {
+  m_sets.m_characterFrames = FrameList::FromStrip(ReadBmpFile(kBuiltInPictures[kCharacterKind]));
+  m_sets.m_bookFrames = FrameList::FromStrip(ReadBmpFile(kBuiltInPictures[kBooksKind]));
+  m_sets.m_wallpaperFrames = FrameList::FromPicture(ReadBmpFile(kBuiltInPictures[kWallpaperKind]));
+  RebuildDerivedPictures();
+}
+
+void DesignPictures::RebuildDerivedPictures() {
+  const FrameList& books = m_sets.m_bookFrames;
+  std::vector<QImage> lit, dim, goal;
+  for (int f = 0; f < books.Count(); ++f) {
+    const QImage& keyed = books.ExtractFrame(f);
+    lit.push_back(LitTransform(keyed));
+    dim.push_back(DimTransform(keyed));
+    goal.push_back(GoalSizeTransform(keyed));
+  }
+  m_sets.m_litBookFrames = FrameList::FromKeyed(std::move(lit));
+  m_sets.m_dimBookFrames = FrameList::FromKeyed(std::move(dim));
+  m_sets.m_goalBookFrames = FrameList::FromKeyed(std::move(goal));
+
+  const FrameList& source = m_sets.m_litBookFrames;
+  const int n = source.Count();
+  if (n >= 3) {
+    BuildMask(source.ExtractFrame(n - 3), m_pillarMasks.PillarCapitalMask);
+    BuildMask(source.ExtractFrame(n - 2), m_pillarMasks.PillarShaftMask);
+    BuildMask(source.ExtractFrame(n - 1), m_pillarMasks.PillarBaseMask);
+  } else {
+    m_pillarMasks = PillarMasks{};
+  }
+
+  // Key pixels of the wallpaper show what a fresh surface holds: black.
+  if (m_sets.m_wallpaperFrames.IsEmpty()) {
+    m_wallpaperSurface = QImage();
+  } else {
+    const QImage& frame = m_sets.m_wallpaperFrames.Frame(0);
+    m_wallpaperSurface = QImage(frame.size(), QImage::Format_RGB32);
+    m_wallpaperSurface.fill(Qt::black);
+    for (int y = 0; y < frame.height(); ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+      auto* out = reinterpret_cast<QRgb*>(m_wallpaperSurface.scanLine(y));
+      for (int x = 0; x < frame.width(); ++x) out[x] = in[x] == 0 ? 0xFF000000u : in[x];
+    }
+  }
+}
+
+bool DesignPictures::LoadDesignFile(int kind, const QString& path) {
+  if (kind < 0 || kind >= kDesignKinds) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  CDib dib;
+  if (!dib.ReadBmp(file)) return false;
+  const auto [width, height] = dib.GetDimensions();
+  if (!DesignSizeAccepted(kind, width, height)) return false;
+  const QImage picture = dib.CreateDeviceBitmap();
+  if (picture.isNull()) return false;
+
+  switch (kind) {
+    case kCharacterKind: m_sets.m_characterFrames = FrameList::FromStrip(picture); break;
+    case kBooksKind: m_sets.m_bookFrames = FrameList::FromStrip(picture); break;
+    default: m_sets.m_wallpaperFrames = FrameList::FromPicture(picture); break;
+  }
+  m_designCustom = 1;
+  m_settings.WriteString(kSettingsSection, kDesignFileSettings[kind], path);
+  RebuildDerivedPictures();
+  return true;
+}
+
+void DesignPictures::RestoreDesign() {
+  for (int kind = 0; kind < kDesignKinds; ++kind) {
+    const QString path = m_settings.ReadString(kSettingsSection, kDesignFileSettings[kind], QString());
+    // A file that is gone or refused is skipped; its name stays for the next start.
+    if (!path.isEmpty() && QFileInfo::exists(path)) LoadDesignFile(kind, path);
+  }
+  m_sets.m_wallpaperOption = m_settings.ReadInt(kSettingsSection, kWallpaperOptionSetting, kDefaultWallpaperOption);
+}
+
+void DesignPictures::ResetDesign() {
+  m_designCustom = 0;
+  for (const char* name : kDesignFileSettings) m_settings.WriteString(kSettingsSection, name, QString());
+  m_settings.WriteInt(kSettingsSection, kWallpaperOptionSetting, kDefaultWallpaperOption);
+  m_sets.m_wallpaperOption = kDefaultWallpaperOption;
+  m_sets.m_designChanged = {};
+  BuildDefaultPictures();
+}
+
+}  // namespace shelfy

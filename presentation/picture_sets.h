@@ -1,0 +1,114 @@
+// The pictures everything on the board is cut from: character strip, book
+// strip and wallpaper, built-in or from the player's own BMP files, and the
+// sets derived from the book strip.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include "board_state.h"
+#include "projection.h"
+
+namespace shelfy {
+
+class SettingsStore;
+
+// Pixels of exactly this colour are transparent in every picture.
+inline constexpr QRgb kColourKey = 0xFF008080;
+
+enum DesignKind : int { kCharacterKind = 0, kBooksKind = 1, kWallpaperKind = 2 };
+inline constexpr int kDesignKinds = 3;
+
+inline constexpr int kCharacterFrameSize = 54;
+inline constexpr int kMinBookFrames = 11;
+inline constexpr int kDefaultWallpaperOption = 2;  // centred
+
+inline constexpr std::array<const char*, kDesignKinds> kDesignFileSettings = {
+    "CharacterFileName", "BookFileName", "WallpaperFileName"};
+inline constexpr const char* kWallpaperOptionSetting = "WallpaperDisplayOption";
+inline constexpr std::array<const char*, kDesignKinds> kBuiltInPictures = {
+    ":/pictures/character.bmp", ":/pictures/books.bmp", ":/pictures/wallpaper.bmp"};
+
+// Whether a custom picture of that size can serve as the kind.
+bool DesignSizeAccepted(int kind, int width, int height);
+
+// A list of equal frames. Each frame is kept twice: with the colour key as
+// its background (what the transforms work on) and as premultiplied ARGB with
+// the key transparent, so drawing is a plain blit.
+class FrameList {
+ public:
+  // Square frames of the strip's height, left to right.
+  static FrameList FromStrip(const QImage& strip);
+  // The whole picture as one frame.
+  static FrameList FromPicture(const QImage& picture);
+  // Frames given with the key as background.
+  static FrameList FromKeyed(std::vector<QImage> keyed);
+
+  int Count() const { return static_cast<int>(m_keyed.size()); }
+  bool IsEmpty() const { return m_keyed.empty(); }
+  QSize FrameSize() const { return m_keyed.empty() ? QSize() : m_keyed.front().size(); }
+  const QImage& Frame(int f) const { return m_frames[f]; }
+  // Frame f painted onto the key colour.
+  const QImage& ExtractFrame(int f) const { return m_keyed[f]; }
+
+ private:
+  std::vector<QImage> m_keyed;
+  std::vector<QImage> m_frames;
+};
+
+// Held by the application object.
+struct PictureSets {
+  FrameList m_characterFrames;
+  FrameList m_bookFrames;
+  FrameList m_wallpaperFrames;
+  FrameList m_litBookFrames;
+  FrameList m_dimBookFrames;
+  FrameList m_goalBookFrames;
+  int m_wallpaperOption = kDefaultWallpaperOption;
+  // [0..2] a new file was accepted for that kind, [3] the wallpaper option changed.
+  std::array<Byte, 4> m_designChanged{};
+};
+
+// The pixel transforms, on frames whose transparent pixels hold the key.
+QImage LitTransform(const QImage& keyed);
+QImage DimTransform(const QImage& keyed);
+QImage GoalSizeTransform(const QImage& keyed);
+
+// Frame f of the book strip for book image index `book`.
+int BookFrame(int book, int frameCount, int rotated);
+
+// The picture-set operations of the view, with what the view holds itself:
+// the pillar hit masks, the wallpaper surface and m_designCustom.
+class DesignPictures {
+ public:
+  DesignPictures(PictureSets& sets, SettingsStore& settings) : m_sets(sets), m_settings(settings) {}
+
+  void BuildDefaultPictures();
+  void RebuildDerivedPictures();
+  // False and nothing changed when the file cannot be read or has the wrong size.
+  bool LoadDesignFile(int kind, const QString& path);
+  void RestoreDesign();
+  // Back to the built-in design; the caller repaints.
+  void ResetDesign();
+
+  PictureSets& Sets() { return m_sets; }
+  const PictureSets& Sets() const { return m_sets; }
+  const PillarMasks& Masks() const { return m_pillarMasks; }
+  const QImage& WallpaperSurface() const { return m_wallpaperSurface; }
+
+  Byte m_designCustom = 0;
+
+ private:
+  PictureSets& m_sets;
+  SettingsStore& m_settings;
+  PillarMasks m_pillarMasks;
+  QImage m_wallpaperSurface;
+};
+
+// Reads a BMP file through CDib; a null image when it is not one.
+QImage ReadBmpFile(const QString& path);
+
+}  // namespace shelfy

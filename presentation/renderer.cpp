@@ -1,0 +1,194 @@
+#include "renderer.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace shelfy {
+
+namespace {
+
+constexpr int kCharacterRight = 64;
+
+bool Highlighted(const BoardState& s, int cell) {
+  const bool selected = s.m_phase == Selected && CellIndex(s.m_selRow, s.m_selCol) == cell && s.HasSelection();
+  return selected || s.m_cellMarks[cell] != 0;
+}
+
+// The set a book at level s of a stack of height v in cell c is drawn from.
+const FrameList& BookSet(const Scene& scene, int c, int s, int v, bool& effect) {
+  const BoardState& st = scene.state;
+  const PictureSets& pics = scene.pictures;
+  const bool top = s == v;
+  if (Highlighted(st, c)) {
+    if (top) {
+      effect = true;
+      return pics.m_litBookFrames;
+    }
+    return st.m_hintShown ? pics.m_dimBookFrames : pics.m_bookFrames;
+  }
+  if (!st.m_hintShown) return pics.m_bookFrames;
+  if (st.m_phase == Selected && st.m_hintMarks[c] == 0) return pics.m_dimBookFrames;
+  return top ? pics.m_bookFrames : pics.m_dimBookFrames;
+}
+
+int PillarFrame(int n, int s, int height) {
+  if (s == height) return n - 3;
+  if (s == 1) return n - 1;
+  return n - 2;
+}
+
+}  // namespace
+
+BoardRenderer::BoardRenderer() {
+  m_font = QFont(QStringLiteral("IPAPGothic"));
+  m_font.setPixelSize(12);
+  m_font.setStyleHint(QFont::SansSerif);
+}
+
+void BoardRenderer::CreateOffscreenSurface(int width, int height) {
+  m_surfaceWidth = width;
+  m_surfaceHeight = height;
+  m_surface = QImage(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_RGB32);
+  m_surface.fill(Qt::black);
+}
+
+void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int option) {
+  if (wallpaper.isNull()) return;
+  const int w = m_surfaceWidth;
+  const int h = m_surfaceHeight;
+  const int bw = wallpaper.width();
+  const int bh = wallpaper.height();
+  switch (option) {
+    case 0:
+      if (m_stretched.size() != QSize(w, h) || m_stretchedFrom != wallpaper.cacheKey()) {
+        m_stretched = wallpaper.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_stretchedFrom = wallpaper.cacheKey();
+      }
+      p.drawImage(0, 0, m_stretched);
+      break;
+    case 1:
+      for (int y = 0; y < h; y += bh) {
+        for (int x = 0; x < w; x += bw) {
+          if (Visible(Rect{x, y, x + bw, y + bh})) p.drawImage(x, y, wallpaper);
+        }
+      }
+      break;
+    case 2:
+      p.drawImage((w - bw) / 2, (h - bh) / 2, wallpaper);
+      break;
+    default:
+      break;
+  }
+}
+
+void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
+  // Black on an opaque white cell, as the board's texts always were.
+  const QFontMetrics metrics(m_font);
+  const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+  p.fillRect(cell, Qt::white);
+  p.setPen(Qt::black);
+  p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+DrawRequests BoardRenderer::Render(const Scene& scene, int width, int height, const Rect& clipBox) {
+  if (width != m_surfaceWidth || height != m_surfaceHeight || m_surface.isNull()) {
+    CreateOffscreenSurface(width, height);
+  }
+  m_clipBox = clipBox;
+  QPainter p(&m_surface);
+  // Pixels outside the clip box are never copied to the window, so there is
+  // no need to renew them.
+  if (!m_clipBox.IsEmpty()) {
+    p.setClipRect(QRect(m_clipBox.left, m_clipBox.top, m_clipBox.right - m_clipBox.left,
+                        m_clipBox.bottom - m_clipBox.top));
+  }
+  p.fillRect(0, 0, width, height, scene.background);
+  DrawWallpaper(p, scene.wallpaperSurface, scene.pictures.m_wallpaperOption);
+  return OnDraw(p, scene);
+}
+
+DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
+  m_drawing = 1;
+  DrawRequests requests;
+  BoardState& st = scene.state;
+  const PictureSets& pics = scene.pictures;
+  const int w = m_surfaceWidth;
+  const int h = m_surfaceHeight;
+  const int rotated = scene.rotated;
+  const int n = pics.m_bookFrames.Count();
+  const bool haveBooks = n >= kMinBookFrames && pics.m_litBookFrames.Count() == n &&
+                         pics.m_dimBookFrames.Count() == n && pics.m_goalBookFrames.Count() == n;
+  const QRect goalPart(0, 0, kGoalPictureSize, kGoalPictureSize);
+
+  // Goal display.
+  if ((st.m_phase == Idle || st.m_phase == Selected) && scene.goalShown && !scene.editMode) {
+    if (haveBooks) {
+      for (int i = 0; i < kBoardSide; ++i) {
+        for (int j = 0; j < kBoardSide; ++j) {
+          const int v = st.m_target[CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated))];
+          if (v < 0 && !st.m_pillarsShown) continue;
+          const int height = v < 0 ? -v : v;
+          for (int s = 1; s <= height; ++s) {
+            const Point at = ProjectGoalCell(i, j, s);
+            if (!Visible(PictureBox(at, kGoalPictureSize))) continue;
+            const int f = v > 0 ? rotated + 2 * ((s - 1) % 4) : PillarFrame(n, s, height);
+            p.drawImage(QPoint(at.x, at.y), pics.m_goalBookFrames.Frame(f), goalPart);
+          }
+        }
+      }
+    }
+    const Point caption = ProjectGoalCell(7, 1, 0);
+    DrawText(p, caption.x, caption.y, QString::fromUtf8(kGoalCaption));
+  }
+
+  // Board.
+  if (haveBooks) {
+    const Viewpoint view{w, h, rotated};
+    for (int i = 0; i < kBoardSide; ++i) {
+      for (int j = 0; j < kBoardSide; ++j) {
+        const int c = CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated));
+        const int v = st.m_heights[c];
+        if (v >= 1) {
+          for (int s = 1; s <= v && s <= kBookSlots; ++s) {
+            const Point at = ProjectCell(view, i, j, s);
+            if (!Visible(PictureBox(at, kPictureSize))) continue;
+            const int f = scene.editMode ? rotated + 2 * ((s - 1) % 4) : BookFrame(st.m_books[c][s - 1], n, rotated);
+            bool effect = false;
+            const FrameList& set = BookSet(scene, c, s, v, effect);
+            if (effect) ++requests.selectEffects;
+            p.drawImage(at.x, at.y, set.Frame(f));
+          }
+        } else if (v < 0 && st.m_pillarsShown) {
+          const FrameList& set = Highlighted(st, c) ? pics.m_litBookFrames : pics.m_bookFrames;
+          for (int s = 1; s <= -v; ++s) {
+            const Point at = ProjectCell(view, i, j, s);
+            if (!Visible(PictureBox(at, kPictureSize))) continue;
+            p.drawImage(at.x, at.y, set.Frame(PillarFrame(n, s, -v)));
+          }
+        }
+      }
+    }
+  }
+
+  // Character.
+  if (!scene.editMode && pics.m_characterFrames.Count() >= 3) {
+    int k = 2;
+    const bool cheering = st.m_cheer == 1 || st.m_cheer == 2;
+    if (cheering && (st.m_phase == Idle || st.m_phase == Selected || (st.m_phase == Cleared && st.m_chain > 0))) {
+      k = 0;
+    } else if (st.m_pillarMoveDue == 1 || st.m_pillarMoveState > 0) {
+      k = 1;
+    }
+    p.drawImage(w - kCharacterRight, h - kCharacterFrameSize, pics.m_characterFrames.Frame(k));
+  }
+
+  // Texts.
+  if (st.m_phase == Cleared) DrawText(p, 3, 3, QString::fromUtf8(kClearedText));
+  if (st.m_phase == Finished) requests.finishedStatus = true;
+
+  st.m_repaintPending = 0;
+  m_drawing = 0;
+  return requests;
+}
+
+}  // namespace shelfy

@@ -1,0 +1,72 @@
+// Draws the whole scene (background, wallpaper, goal display, board,
+// character, texts) into an off-screen surface of the client size; the view
+// copies the part that needs renewing to the window.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include "board_state.h"
+#include "engine_host.h"
+#include "picture_sets.h"
+#include "projection.h"
+
+class QPainter;
+
+namespace shelfy {
+
+inline constexpr const char* kGoalCaption = "目標";
+inline constexpr const char* kClearedText = "やったクリアだ！(Enterキーでスキップ)";
+inline constexpr const char* kFinishedStatus = "F2キーを押して新規ゲーム開始";
+inline constexpr const char* kSelectEffect = "ton.wav";
+
+// What a paint reads besides the board.
+struct Scene {
+  BoardState& state;
+  const PictureSets& pictures;
+  const QImage& wallpaperSurface;
+  int rotated = 0;
+  bool editMode = false;
+  bool goalShown = true;
+  QColor background;
+};
+
+// What a draw asks of the view.
+struct DrawRequests {
+  int selectEffects = 0;        // "ton.wav" once per highlighted top book drawn
+  bool finishedStatus = false;  // show kFinishedStatus in the status bar
+};
+
+class BoardRenderer {
+ public:
+  BoardRenderer();
+
+  void CreateOffscreenSurface(int width, int height);
+  // Everything of a paint up to the copy to the window: remakes the surface
+  // when the client size changed, fills background and wallpaper and draws.
+  // An empty clip box renews the whole surface.
+  DrawRequests Render(const Scene& scene, int width, int height, const Rect& clipBox);
+  DrawRequests OnDraw(QPainter& surface, const Scene& scene);
+
+  const QImage& Surface() const { return m_surface; }
+  const QFont& TextFont() const { return m_font; }
+
+  int m_surfaceWidth = 0;
+  int m_surfaceHeight = 0;
+  Rect m_clipBox;
+  Byte m_drawing = 0;
+
+ private:
+  bool Visible(const Rect& box) const { return m_clipBox.IsEmpty() || Intersects(box, m_clipBox); }
+  void DrawWallpaper(QPainter& p, const QImage& wallpaper, int option);
+  void DrawText(QPainter& p, int x, int y, const QString& text);
+
+  QImage m_surface;
+  QFont m_font;
+  // The stretched wallpaper for the current size, made once per size and picture.
+  QImage m_stretched;
+  qint64 m_stretchedFrom = 0;
+};
+
+}  // namespace shelfy
