@@ -1,0 +1,222 @@
+#include "shelfy_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <cmath>
+#include <ctime>
+
+namespace shelfy {
+
+namespace {
+
+constexpr const char* kBgmSetting = "BGM";
+constexpr const char* kSoundSetting = "Sound";
+constexpr const char* kBeginnerSetting = "Biginner";
+constexpr const char* kGoalSetting = "Goal";
+
+}  // namespace
+
+CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
+    : QWidget(parent),
+      m_game(m_state, *this, m_random),
+      m_pictures(pictures),
+      m_design(pictures, m_settings),
+      m_messageBoxes(this),
+      m_asker(&m_messageBoxes) {
+  setFixedSize(kClientWidth, kClientHeight);
+  setFocusPolicy(Qt::StrongFocus);
+  // Every paint renews its whole area from the off-screen surface.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  m_gameTimer.setTimerType(Qt::PreciseTimer);
+  connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
+
+  // Music file "shelfy.mid" with its loop switch: set up here once sound lands.
+  const QString section = QString::fromLatin1(kSettingsSection);
+  m_bgmOn = m_settings.ReadInt(section, kBgmSetting, 1) != 0;
+  m_soundOn = m_settings.ReadInt(section, kSoundSetting, 1) != 0;
+  m_beginnerMode = m_settings.ReadInt(section, kBeginnerSetting, 1) != 0;
+  // The high-score tables are loaded here once records land.
+  m_goalShown = m_settings.ReadInt(section, kGoalSetting, 1) == 1;
+  m_pictures.m_designChanged = {};
+  m_design.BuildDefaultPictures();
+  m_random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+  if (arguments.size() > 1) m_startupProblemPath = arguments.at(1);
+}
+
+CShelfyView::~CShelfyView() {
+  m_gameTimer.stop();
+  const QString section = QString::fromLatin1(kSettingsSection);
+  m_settings.WriteInt(section, kGoalSetting, m_goalShown ? 1 : 0);
+  m_settings.WriteInt(section, kBgmSetting, m_bgmOn ? 1 : 0);
+  m_settings.WriteInt(section, kSoundSetting, m_soundOn ? 1 : 0);
+  m_settings.WriteInt(section, kBeginnerSetting, m_beginnerMode ? 1 : 0);
+}
+
+void CShelfyView::OnInitialUpdate() {
+  m_design.RestoreDesign();
+  if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
+  // A problem file named on the command line (m_startupProblemPath) is opened
+  // here once problem files land; until then every start is a random game.
+  m_game.StartGame(true, true);
+}
+
+void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
+
+void CShelfyView::ResetDesign() {
+  m_design.ResetDesign();
+  update();
+}
+
+Scene CShelfyView::MakeScene() {
+  return Scene{m_state,
+               m_pictures,
+               m_design.WallpaperSurface(),
+               m_rotated,
+               m_editMode != 0,
+               m_goalShown != 0,
+               palette().color(QPalette::Window)};
+}
+
+PickScene CShelfyView::MakePickScene() const {
+  return PickScene{CurrentViewpoint(), m_state.m_heights, m_design.Masks(), m_editMode != 0, m_state.m_pillarsShown != 0};
+}
+
+std::vector<Hit> CShelfyView::HitsAt(int px, int py) const { return HitList(MakePickScene(), px, py); }
+
+void CShelfyView::HandleDrawRequests(const DrawRequests& requests) {
+  for (int k = 0; k < requests.selectEffects; ++k) PlayEffect(kSelectEffect);
+  if (requests.finishedStatus) SetStatusText(kFinishedStatus);
+}
+
+void CShelfyView::paintEvent(QPaintEvent* event) {
+  m_inPaintEvent = true;
+  const QRect area = event->rect();
+  const Rect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  const DrawRequests requests = m_renderer.Render(MakeScene(), width(), height(), clip);
+  {
+    QPainter painter(this);
+    // On a high-DPI screen the painter scales by the device pixel ratio;
+    // without smoothing that is nearest neighbour, so the pictures stay sharp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(area, m_renderer.Surface(), area);
+  }
+  ++m_paintCount;
+  HandleDrawRequests(requests);
+  m_game.FinishChainStep();
+  m_inPaintEvent = false;
+}
+
+void CShelfyView::PaintOffscreen() {
+  HandleDrawRequests(m_renderer.Render(MakeScene(), width(), height(), Rect{}));
+  ++m_paintCount;
+  m_game.FinishChainStep();
+}
+
+bool CShelfyView::CanPaintNow() const {
+  const QWindow* handle = window()->windowHandle();
+  return isVisible() && handle && handle->isExposed();
+}
+
+void CShelfyView::OnGameTimer() {
+  // An update() never paints a window that cannot show; draw off screen so
+  // the step waiting for that paint still goes on.
+  if (m_state.m_repaintPending && !CanPaintNow()) PaintOffscreen();
+  m_game.GameTick();
+}
+
+void CShelfyView::StartGameTimer(int periodMs) { m_gameTimer.start(periodMs); }
+
+void CShelfyView::StopGameTimer() { m_gameTimer.stop(); }
+
+void CShelfyView::RequestRepaint(const Rect& rect) {
+  if (rect.IsEmpty()) return;
+  update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CShelfyView::RequestRepaintAll() { update(); }
+
+void CShelfyView::RepaintNow() {
+  // The engine goes on right after this returns, so the paint and its chain
+  // step must have happened by then, whether or not the window can show it.
+  const int before = m_paintCount;
+  if (!m_inPaintEvent && CanPaintNow()) repaint();
+  if (m_paintCount == before) {
+    PaintOffscreen();
+    update();
+  }
+}
+
+void CShelfyView::UnionCellRect(Rect& rect, int row, int col, int v) const {
+  shelfy::UnionCellRect(CurrentViewpoint(), rect, row, col, v);
+}
+
+void CShelfyView::SetStatusText(const std::string& text) {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (s == m_statusText) return;
+  m_statusText = s;
+  emit StatusTextChanged(m_statusText);
+}
+
+bool CShelfyView::AskYesNo(const std::string& question) {
+  return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
+}
+
+void CShelfyView::PlayEffect(const std::string&) {
+  // Effects play here once sound lands (only while m_soundOn is set).
+}
+
+void CShelfyView::LeaveEditor(bool) {
+  // The problem editor comes later; nothing to leave yet.
+  m_editMode = 0;
+}
+
+void CShelfyView::ForgetProblemFile() {
+  m_problemPath.clear();
+  m_problemTitle.clear();
+}
+
+void CShelfyView::RecordFinishedGame(int, int) {
+  // The records hand-over lands with the high-score tables.
+}
+
+int CShelfyView::BookImageCount() const {
+  const int n = m_pictures.m_bookFrames.Count();
+  // Without a usable strip the game still deals books the default way.
+  return n >= kMinBookFrames ? n : kDefaultBookImageCount;
+}
+
+void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  const int px = static_cast<int>(std::floor(at.x()));
+  const int py = static_cast<int>(std::floor(at.y()));
+  if (event->button() == Qt::LeftButton) {
+    m_game.ClickBoard(HitsAt(px, py));
+  } else if (event->button() == Qt::RightButton) {
+    m_game.RightClick();
+  } else {
+    QWidget::mouseReleaseEvent(event);
+  }
+}
+
+void CShelfyView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  switch (event->key()) {
+    case Qt::Key_F2:
+      if (m_state.m_newGameEnabled) m_game.StartGame(true, true);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      m_game.SkipCollapse();
+      break;
+    default:
+      QWidget::keyReleaseEvent(event);
+      break;
+  }
+}
+
+}  // namespace shelfy

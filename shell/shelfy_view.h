@@ -1,0 +1,127 @@
+// The game view: owns the game, draws it and turns mouse and keys into
+// engine calls. It is the engine's host.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include "asker.h"
+#include "board_state.h"
+#include "engine_host.h"
+#include "game.h"
+#include "picture_sets.h"
+#include "projection.h"
+#include "random.h"
+#include "renderer.h"
+#include "settings_store.h"
+
+namespace shelfy {
+
+inline constexpr int kClientWidth = 480;
+inline constexpr int kClientHeight = 340;
+
+class CShelfyView : public QWidget, public EngineHost {
+  Q_OBJECT
+
+ public:
+  // `arguments` as the program got them; the first one after the program
+  // name is a problem file to open at start.
+  CShelfyView(PictureSets& pictures, const QStringList& arguments, QWidget* parent = nullptr);
+  ~CShelfyView() override;
+
+  // The first initial update: custom pictures, the off-screen surface and
+  // the first game.
+  void OnInitialUpdate();
+
+  // Questions go here; null restores the message boxes.
+  void SetAsker(Asker* asker);
+
+  // Back to the built-in design.
+  void ResetDesign();
+
+  BoardState& State() { return m_state; }
+  Game& Engine() { return m_game; }
+  Random& Generator() { return m_random; }
+  DesignPictures& Design() { return m_design; }
+  const BoardRenderer& Renderer() const { return m_renderer; }
+  const QString& StatusText() const { return m_statusText; }
+  Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
+  std::vector<Hit> HitsAt(int px, int py) const;
+
+  // View fields other layers read.
+  Byte m_bgmOn = 1;
+  Byte m_soundOn = 1;
+  Byte m_beginnerMode = 1;
+  Byte m_goalShown = 1;
+  int m_rotated = 0;
+  Byte m_editMode = 0;
+  int m_editChangeLevel = 0;
+  QString m_startupProblemPath;
+  QString m_problemPath;
+  QString m_problemTitle;
+
+  // EngineHost
+  void StartGameTimer(int periodMs) override;
+  void StopGameTimer() override;
+  void RequestRepaint(const Rect& rect) override;
+  void RequestRepaintAll() override;
+  void RepaintNow() override;
+  bool PaintInProgress() const override { return m_renderer.m_drawing != 0; }
+  void UnionCellRect(Rect& rect, int row, int col, int v) const override;
+  int ClientWidth() const override { return width(); }
+  int ClientHeight() const override { return height(); }
+  void SetStatusText(const std::string& text) override;
+  bool AskYesNo(const std::string& question) override;
+  bool BgmOn() const override { return m_bgmOn != 0; }
+  bool MusicDeviceOpen() const override { return false; }
+  bool OpenMusic() override { return false; }
+  bool PlayMusic() override { return false; }
+  bool StopMusic() override { return false; }
+  bool CloseMusic() override { return false; }
+  void PlayEffect(const std::string& file) override;
+  bool EditMode() const override { return m_editMode != 0; }
+  int EditChangeLevel() const override { return m_editChangeLevel; }
+  void SetEditChangeLevel(int level) override { m_editChangeLevel = level; }
+  void LeaveEditor(bool ask) override;
+  void ForgetProblemFile() override;
+  void RecordFinishedGame(int score, int maxChain) override;
+  bool BeginnerMode() const override { return m_beginnerMode != 0; }
+  void SetRotated(bool rotated) override { m_rotated = rotated ? 1 : 0; }
+  int BookImageCount() const override;
+
+ signals:
+  void StatusTextChanged(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  Scene MakeScene();
+  PickScene MakePickScene() const;
+  void HandleDrawRequests(const DrawRequests& requests);
+  // Draws into the off-screen surface alone and finishes the chain step, for
+  // when the window cannot paint (hidden, minimised, not yet exposed).
+  void PaintOffscreen();
+  bool CanPaintNow() const;
+  void OnGameTimer();
+
+  BoardState m_state;
+  Random m_random;
+  Game m_game;
+  SettingsStore m_settings;
+  PictureSets& m_pictures;
+  DesignPictures m_design;
+  BoardRenderer m_renderer;
+  MessageBoxAsker m_messageBoxes;
+  Asker* m_asker;
+  QTimer m_gameTimer;
+  QString m_statusText;
+  int m_paintCount = 0;
+  bool m_inPaintEvent = false;
+};
+
+}  // namespace shelfy
