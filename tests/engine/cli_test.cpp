@@ -1,0 +1,146 @@
+// The command-line driver speaks its protocol exactly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+CliRun RunCli(const std::string& script) {
+  static int counter = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("shelfy-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "in") << script;
+  const std::string cmd = std::string("'") + SHELFY_CLI + "' < '" + (dir / "in").string() + "' > '" +
+                          (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+  const int raw = std::system(cmd.c_str());
+  CliRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(dir / "out");
+  r.err = Slurp(dir / "err");
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// The value of a top-level field of a one-line JSON object, as text.
+std::string Field(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const auto at = json.find(key);
+  if (at == std::string::npos) return "<missing>";
+  std::size_t i = at + key.size();
+  int depth = 0;
+  bool inString = false;
+  const std::size_t start = i;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') ++depth;
+    else if (c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) break;
+  }
+  return json.substr(start, i - start);
+}
+
+const char* kTwoBumps =
+    "load 5 3 4 4 4 4  4 4 4 4 4 4  4 4 -8 4 4 4  4 4 4 4 4 4  4 4 4 4 4 4  4 4 4 4 3 5\n";
+
+TEST(EngineCli, PrintsTheWholePositionOnOneLine) {
+  const CliRun r = RunCli(std::string("# a comment\n\nseed 3\n") + kTwoBumps + "books 0 10 12 14 16 18\nprint\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+  for (const char* f : {"phase", "heights", "target", "books", "sel", "flat_score", "chain_score", "score", "chain",
+                        "max_chain", "deviation", "best_deviation", "undo", "hint_marks", "status", "pillar_state",
+                        "finished"})
+    EXPECT_NE(Field(r.out, f), "<missing>") << f;
+  EXPECT_EQ(Field(r.out, "phase"), "0");
+  EXPECT_EQ(Field(r.out, "heights"), "[5,3,4,4,4,4,4,4,4,4,4,4,4,4,-8,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,3,5]");
+  EXPECT_EQ(Field(r.out, "target"), "[4,4,4,4,4,4,4,4,4,4,4,4,4,4,-8,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4]");
+  const std::string books = Field(r.out, "books");
+  EXPECT_EQ(books.rfind("[[10,12,14,16,18],[", 0), 0u) << books;
+  EXPECT_NE(books.find(",[],"), std::string::npos) << "a pillar holds no books";
+  EXPECT_EQ(Field(r.out, "sel"), "[-1,-1]");
+  EXPECT_EQ(Field(r.out, "status"), "\"\"");
+  EXPECT_EQ(Field(r.out, "finished"), "null");
+  EXPECT_EQ(Field(r.out, "undo"), "0");
+}
+
+TEST(EngineCli, PlaysAGameToItsRecord) {
+  const CliRun r = RunCli(std::string(kTwoBumps) +
+                       "click 0 0\nprint\ntick\nclick 1 1\nprint\nclick 0 1\nsettle\nprint\n"
+                       "click 5 5\ntick\nclick 5 4\nsettle\nprint\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string selected, refused, moved, finished;
+  std::getline(lines, selected);
+  std::getline(lines, refused);
+  std::getline(lines, moved);
+  std::getline(lines, finished);
+  EXPECT_EQ(Field(selected, "phase"), "1");
+  EXPECT_EQ(Field(selected, "sel"), "[0,0]");
+  EXPECT_EQ(Field(selected, "undo"), "1");
+  EXPECT_EQ(Field(selected, "hint_marks").substr(0, 16), "[0,1,1,1,1,1,1,0") << "its row, its column, not the diagonal";
+  EXPECT_EQ(Field(refused, "status"), "\"先に選んだ本の隣りまたは延長線上のみ移動できます。\"");
+  EXPECT_EQ(Field(moved, "flat_score"), "1000");
+  EXPECT_EQ(Field(moved, "status"), "\"\"");
+  EXPECT_EQ(Field(moved, "phase"), "0");
+  EXPECT_EQ(Field(finished, "phase"), "4");
+  EXPECT_EQ(Field(finished, "score"), "2000");
+  EXPECT_EQ(Field(finished, "finished"), "{\"score\":2000,\"chain\":0}");
+}
+
+TEST(EngineCli, AnswerNoKeepsTheGame) {
+  const CliRun r = RunCli(std::string(kTwoBumps) + "click 0 0\nanswer no\nnew\nprint\nanswer yes\nnew\nprint\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string kept, fresh;
+  std::getline(lines, kept);
+  std::getline(lines, fresh);
+  EXPECT_EQ(Field(kept, "phase"), "1");
+  EXPECT_EQ(Field(kept, "heights").substr(0, 5), "[5,3,");
+  EXPECT_EQ(Field(fresh, "phase"), "0");
+  const std::string heights = Field(fresh, "heights");
+  EXPECT_EQ(std::count(heights.begin(), heights.end(), '-'), 9) << "nine pillars on a generated board";
+}
+
+TEST(EngineCli, MalformedLinesStopWithStatusTwoNamingTheLine) {
+  const char* bad[] = {
+      "frobnicate",   "seed",        "seed x",      "mode fast",       "answer maybe",
+      "tick -1",      "tick 1 2",    "click 0",     "click 6 0",       "click 0 -1",
+      "load 4 4 4",   "books 36 2",  "books 0",     "print now",       "load 9 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4",
+  };
+  for (const char* line : bad) {
+    const CliRun r = RunCli(std::string("seed 1\n\n# fine so far\n") + line + "\nprint\n");
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_NE(r.err.find("4"), std::string::npos) << line << ": " << r.err;
+    EXPECT_EQ(r.out, "") << line << ": nothing after the bad line runs";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Small helpers for driving the engine through the headless host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "headless_game.h"
+
+namespace shelfy::testing {
+
+// Six rows of six values, row 0 first; P stands for a pillar.
+inline constexpr int P = kPillar;
+
+inline CellArray Board(std::initializer_list<int> values) {
+  CellArray a{};
+  int i = 0;
+  for (int v : values) a[i++] = v;
+  return a;
+}
+
+inline CellArray Flat() {
+  CellArray a{};
+  a.fill(4);
+  return a;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  HeadlessGame g{7};
+  BoardState& s() { return g.State(); }
+  Game& engine() { return g.Engine(); }
+
+  // Starts play on a position and lets any starting chains resolve.
+  void Start(const CellArray& heights) {
+    ASSERT_TRUE(g.Load(heights));
+    ASSERT_TRUE(g.Settle());
+  }
+  void Click(int row, int col) { g.Click({CellPos{row, col}}); }
+  // A whole move: select, name the target, let it resolve.
+  void Move(int r1, int c1, int r2, int c2) {
+    Click(r1, c1);
+    g.Tick();
+    Click(r2, c2);
+    ASSERT_TRUE(g.Settle());
+  }
+  int H(int row, int col) { return s().m_heights[CellIndex(row, col)]; }
+  int& Book(int row, int col, int slot) { return s().m_books[CellIndex(row, col)][slot]; }
+  int BooksOnBoard() {
+    int n = 0;
+    for (int v : s().m_heights) n += v > 0 ? v : 0;
+    return n;
+  }
+};
+
+}  // namespace shelfy::testing
