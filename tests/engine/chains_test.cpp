@@ -260,12 +260,7 @@ TEST_F(EngineTest, EnterCutsTheCollapseShortWithTheSameRecord) {
 }
 
 TEST_F(EngineTest, CheerRunsThroughBothFramesAfterAScore) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
-  b[CellIndex(5, 5)] = 5;
-  b[CellIndex(5, 4)] = 3;
-  Start(b);
+  Start(TwoBumps());
   Move(0, 0, 0, 1);
   EXPECT_EQ(s().m_cheer, 1);
   std::vector<int> frames{1};

@@ -26,6 +26,26 @@ inline CellArray Flat() {
   return a;
 }
 
+// Flat but for two bumps, each one move from flat: 5 3 in the top-left and
+// 3 5 in the bottom-right corner.
+inline CellArray TwoBumps() {
+  CellArray b = Flat();
+  b[CellIndex(0, 0)] = 5;
+  b[CellIndex(0, 1)] = 3;
+  b[CellIndex(5, 5)] = 5;
+  b[CellIndex(5, 4)] = 3;
+  return b;
+}
+
+// Loads a position and accepts the move (0,0) -> (0,1), leaving its book to carry.
+inline void LoadAndAcceptFirstMove(HeadlessGame& g, const CellArray& b) {
+  ASSERT_TRUE(g.Load(b));
+  g.Click({CellPos{0, 0}});
+  g.Tick();
+  g.Click({CellPos{0, 1}});
+  ASSERT_EQ(g.State().m_pendingSteps, 2);
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   HeadlessGame g{7};

@@ -197,12 +197,7 @@ TEST_F(EngineTest, EditorReleasesASelectedPillarClickedAgain) {
 }
 
 TEST_F(EngineTest, MoveScoresOnlyWhenTheBoardGetsFlatterThanEver) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
-  b[CellIndex(5, 5)] = 5;
-  b[CellIndex(5, 4)] = 3;
-  Start(b);
+  Start(TwoBumps());
   Move(0, 0, 0, 1);
   EXPECT_EQ(s().m_flatScore, 1000);
   EXPECT_EQ(s().m_bestDeviation, 2);

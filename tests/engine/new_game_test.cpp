@@ -90,16 +90,8 @@ TEST(NewGame, YesStartsAFreshGame) {
 }
 
 TEST(NewGame, DoesNothingWhileABookIsCarried) {
-  CellArray b = Flat();
-  b[0] = 5;
-  b[1] = 3;
-  b[35] = 5;
-  b[34] = 3;
   HeadlessGame g(5);
-  ASSERT_TRUE(g.Load(b));
-  g.Click({CellPos{0, 0}});
-  g.Tick();
-  g.Click({CellPos{0, 1}});
+  LoadAndAcceptFirstMove(g, TwoBumps());
   g.NewGame();
   EXPECT_EQ(g.m_questions.size(), 1u) << "asked, then nothing";
   EXPECT_EQ(g.State().m_pendingSteps, 2);
@@ -138,16 +130,8 @@ TEST(NewGame, CrowdedPositionsAreDealtWithMoreRepeats) {
 }
 
 TEST(NewGame, LoadIsRefusedWhileAMoveIsUnresolved) {
-  CellArray b = Flat();
-  b[0] = 5;
-  b[1] = 3;
-  b[35] = 5;
-  b[34] = 3;
   HeadlessGame g(5);
-  ASSERT_TRUE(g.Load(b));
-  g.Click({CellPos{0, 0}});
-  g.Tick();
-  g.Click({CellPos{0, 1}});
+  LoadAndAcceptFirstMove(g, TwoBumps());
   const BoardState before = g.State();
   EXPECT_FALSE(g.Load(Flat()));
   EXPECT_EQ(g.State().m_heights, before.m_heights);

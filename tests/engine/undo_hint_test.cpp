@@ -3,15 +3,6 @@
 namespace shelfy::testing {
 namespace {
 
-CellArray TwoBumps() {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
-  b[CellIndex(5, 5)] = 5;
-  b[CellIndex(5, 4)] = 3;
-  return b;
-}
-
 TEST_F(EngineTest, UndoAfterASelectionOnlyCancelsIt) {
   Start(TwoBumps());
   const CellArray before = s().m_heights;
