@@ -3,7 +3,6 @@
 #include <QIODevice>
 
 #include <bit>
-#include <cstring>
 #include <new>
 
 namespace shelfy {
@@ -56,7 +55,7 @@ bool ReadExactly(QIODevice& file, std::uint8_t* into, std::int64_t size) {
   return true;
 }
 
-// One colour channel of a bit-field pixel scaled to 0..255.
+// One colour channel of a 16- or 32-bit pixel scaled to 0..255.
 struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
@@ -70,14 +69,9 @@ struct Channel {
     if (mask == 0) return 0;
     const std::uint32_t v = (pixel & mask) >> shift;
     if (bits >= 8) return static_cast<int>(v >> (bits - 8));
-    // Repeat the bits so the full range maps onto 0..255.
-    std::uint32_t out = 0;
-    int filled = 0;
-    while (filled < 8) {
-      out = (out << bits) | v;
-      filled += bits;
-    }
-    return static_cast<int>(out >> (filled - 8));
+    // A plain shift, not bit repetition: the colour key (0, 128, 128) saved
+    // in 5 or 6 bits must come back exactly to stay transparent.
+    return static_cast<int>(v << (8 - bits));
   }
 };
 
