@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "fixture_pictures.h"
+#include "renderer.h"
+#include "settings_store.h"
+#include "test_app.h"
+
+namespace shelfy {
+namespace {
+
+constexpr QRgb kBackground = 0xFF0A141E;
+constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr QRgb kDim = 0xFF010101;
+constexpr int W = 480;
+constexpr int H = 340;
+
+// Fixture strip of 11 frames: books 0..7 (four pairs), then capital 8, shaft 9, base 10.
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    test::UseFixtures(m_design);
+    m_sets.m_wallpaperOption = -1;  // no wallpaper unless a test asks
+    m_state.m_phase = Idle;
+    m_state.m_target.fill(4);
+    m_state.m_heights.fill(0);
+  }
+
+  void Stack(int row, int col, std::vector<int> books) {
+    const int c = CellIndex(row, col);
+    m_state.m_heights[c] = static_cast<int>(books.size());
+    for (std::size_t s = 0; s < books.size(); ++s) m_state.m_books[c][s] = books[s];
+  }
+
+  DrawRequests Render(const Rect& clip = Rect{}, int width = W, int height = H) {
+    const Scene scene{m_state, m_sets, m_design.WallpaperSurface(), m_rotated, m_edit, m_goalShown,
+                      QColor::fromRgb(kBackground)};
+    return m_renderer.Render(scene, width, height, clip);
+  }
+
+  // Pixel (dx, dy) of the picture box of display cell (i, j) at level s.
+  QRgb Board(int i, int j, int s, int dx, int dy) const {
+    const Point p = ProjectCell(Viewpoint{W, H, m_rotated}, i, j, s);
+    return m_renderer.Surface().pixel(p.x + dx, p.y + dy);
+  }
+  QRgb Goal(int i, int j, int s, int dx = 8, int dy = 8) const {
+    const Point p = ProjectGoalCell(i, j, s);
+    return m_renderer.Surface().pixel(p.x + dx, p.y + dy);
+  }
+  QRgb Pixel(int x, int y) const { return m_renderer.Surface().pixel(x, y); }
+
+  SettingsStore m_settings;
+  PictureSets m_sets;
+  DesignPictures m_design{m_sets, m_settings};
+  BoardState m_state;
+  BoardRenderer m_renderer;
+  int m_rotated = 0;
+  bool m_edit = false;
+  bool m_goalShown = false;
+};
+
+// Text pixels: black, or the dark greys of its smoothed edges.
+bool DarkGrey(QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 80; }
+
+// On the top book (dx + dy even, odd) and on the part of the book below it
+// that shows (dx + dy even, odd).
+constexpr int kTopEven[2] = {24, 24};
+constexpr int kTopOdd[2] = {25, 24};
+constexpr int kLowEven[2] = {24, 40};
+constexpr int kLowOdd[2] = {25, 40};
+
+TEST_F(RendererTest, SelectedTopBookIsChequeredYellowAndAsksForTheSound) {
+  Stack(2, 2, {0, 2, 4});
+  m_state.m_phase = Selected;
+  m_state.m_selRow = 2;
+  m_state.m_selCol = 2;
+  const DrawRequests requests = Render();
+  EXPECT_EQ(Board(2, 2, 3, kTopEven[0], kTopEven[1]), test::BookColour(4));
+  EXPECT_EQ(Board(2, 2, 3, kTopOdd[0], kTopOdd[1]), kYellow);
+  EXPECT_EQ(Board(2, 2, 2, kLowEven[0], kLowEven[1]), test::BookColour(2));
+  EXPECT_EQ(Board(2, 2, 2, kLowOdd[0], kLowOdd[1]), test::BookColour(2));
+  EXPECT_EQ(Board(2, 2, 1, kLowOdd[0], kLowOdd[1]), test::BookColour(0));
+  EXPECT_EQ(requests.selectEffects, 1);
+  EXPECT_EQ(m_state.m_repaintPending, 0);
+  EXPECT_EQ(m_renderer.m_drawing, 0);
+}
+
+TEST_F(RendererTest, HintDimsAllButTheTopsOfLegalTargets) {
+  Stack(2, 2, {0, 2, 4});  // selected
+  Stack(4, 4, {6, 6});     // a legal target
+  Stack(0, 5, {2, 2});     // not a target
+  m_state.m_phase = Selected;
+  m_state.m_selRow = 2;
+  m_state.m_selCol = 2;
+  m_state.m_hintShown = 1;
+  m_state.m_hintMarks[CellIndex(4, 4)] = 1;
+  const DrawRequests requests = Render();
+  EXPECT_EQ(requests.selectEffects, 1);
+  // The selected stack: top lit, lower books dimmed.
+  EXPECT_EQ(Board(2, 2, 3, kTopOdd[0], kTopOdd[1]), kYellow);
+  EXPECT_EQ(Board(2, 2, 2, kLowOdd[0], kLowOdd[1]), kDim);
+  EXPECT_EQ(Board(2, 2, 2, kLowEven[0], kLowEven[1]), test::BookColour(2));
+  // The target keeps a bright top over dimmed books.
+  EXPECT_EQ(Board(4, 4, 2, kTopOdd[0], kTopOdd[1]), test::BookColour(6));
+  EXPECT_EQ(Board(4, 4, 1, kLowOdd[0], kLowOdd[1]), kDim);
+  // Every other stack is dimmed completely.
+  EXPECT_EQ(Board(0, 5, 2, kTopOdd[0], kTopOdd[1]), kDim);
+  EXPECT_EQ(Board(0, 5, 2, kTopEven[0], kTopEven[1]), test::BookColour(2));
+
+  // Nothing selected: only the tops stay bright.
+  m_state.m_phase = Idle;
+  m_state.m_selRow = m_state.m_selCol = -1;
+  EXPECT_EQ(Render().selectEffects, 0);
+  EXPECT_EQ(Board(0, 5, 2, kTopOdd[0], kTopOdd[1]), test::BookColour(2));
+  EXPECT_EQ(Board(0, 5, 1, kLowOdd[0], kLowOdd[1]), kDim);
+  EXPECT_EQ(Board(2, 2, 3, kTopOdd[0], kTopOdd[1]), test::BookColour(4));
+
+  // Hint off: everything plain.
+  m_state.m_hintShown = 0;
+  Render();
+  EXPECT_EQ(Board(0, 5, 1, kLowOdd[0], kLowOdd[1]), test::BookColour(2));
+}
+
+TEST_F(RendererTest, MarkedPillarIsLitWithoutTheSound) {
+  m_state.m_heights[CellIndex(3, 3)] = kPillar;
+  m_state.m_cellMarks[CellIndex(3, 3)] = 1;
+  EXPECT_EQ(Render().selectEffects, 0);
+  EXPECT_EQ(Board(3, 3, 8, kTopOdd[0], kTopOdd[1]), kYellow);
+  EXPECT_EQ(Board(3, 3, 8, kTopEven[0], kTopEven[1]), test::BookColour(8));
+  EXPECT_EQ(Board(3, 3, 4, kLowEven[0], kLowEven[1]), test::BookColour(9));
+  EXPECT_EQ(Board(3, 3, 4, kLowOdd[0], kLowOdd[1]), kYellow);
+  EXPECT_EQ(Board(3, 3, 1, kLowEven[0], kLowEven[1]), test::BookColour(10));
+
+  m_state.m_cellMarks[CellIndex(3, 3)] = 0;
+  Render();
+  EXPECT_EQ(Board(3, 3, 8, kTopOdd[0], kTopOdd[1]), test::BookColour(8));
+}
+
+TEST_F(RendererTest, RotatedViewpointDrawsTheOtherFrameOfEachPair) {
+  Stack(0, 0, {2, 6});
+  Render();
+  EXPECT_EQ(Board(0, 0, 2, kTopEven[0], kTopEven[1]), test::BookColour(6));
+  EXPECT_EQ(Board(0, 0, 1, kLowEven[0], kLowEven[1]), test::BookColour(2));
+  m_rotated = 1;
+  Render();
+  EXPECT_EQ(Board(5, 5, 2, kTopEven[0], kTopEven[1]), test::BookColour(7));
+  EXPECT_EQ(Board(5, 5, 1, kLowEven[0], kLowEven[1]), test::BookColour(3));
+  EXPECT_EQ(Board(0, 0, 2, kTopEven[0], kTopEven[1]), kBackground);
+}
+
+TEST_F(RendererTest, BookIndicesWrapAroundAShortStrip) {
+  Stack(1, 1, {10});  // 10 mod 8 = 2
+  Render();
+  EXPECT_EQ(Board(1, 1, 1, kTopEven[0], kTopEven[1]), test::BookColour(2));
+  m_rotated = 1;
+  Render();
+  EXPECT_EQ(Board(4, 4, 1, kTopEven[0], kTopEven[1]), test::BookColour(3));
+}
+
+TEST_F(RendererTest, GoalDisplayShowsTheTargetAndTurnsWithTheBoard) {
+  m_goalShown = true;
+  m_state.m_target[CellIndex(0, 5)] = kPillar;
+  Render();
+  // Goal books are coloured by level: level 4 uses the fourth pair.
+  EXPECT_EQ(Goal(5, 5, 4), test::BookColour(6));
+  EXPECT_EQ(Goal(0, 5, 8), test::BookColour(8));  // the capital
+  m_rotated = 1;
+  Render();
+  EXPECT_EQ(Goal(5, 5, 4), test::BookColour(7));
+  EXPECT_EQ(Goal(5, 0, 8), test::BookColour(8));
+  EXPECT_EQ(Goal(0, 5, 8), kBackground);
+
+  QFontMetrics metrics(m_renderer.TextFont());
+  bool black = false, white = false;
+  for (int y = 91; y < 91 + metrics.height(); ++y) {
+    for (int x = 1; x < 1 + metrics.horizontalAdvance(QString::fromUtf8(kGoalCaption)); ++x) {
+      black |= DarkGrey(Pixel(x, y));
+      white |= Pixel(x, y) == qRgb(255, 255, 255);
+    }
+  }
+  EXPECT_TRUE(black && white) << "the caption is dark on white";
+}
+
+TEST_F(RendererTest, GoalDisplayOnlyInPlayWhenShownAndOutsideTheEditor) {
+  struct Case {
+    const char* name;
+    int phase;
+    bool shown;
+    bool edit;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"idle", Idle, true, false, true}, Case{"selected", Selected, true, false, true},
+                        Case{"switched off", Idle, false, false, false}, Case{"cleared", Cleared, true, false, false},
+                        Case{"finished", Finished, true, false, false}, Case{"editor", Idle, true, true, false}}) {
+    m_state.m_phase = c.phase;
+    m_goalShown = c.shown;
+    m_edit = c.edit;
+    const DrawRequests requests = Render();
+    EXPECT_EQ(Goal(5, 5, 4) == test::BookColour(6), c.drawn) << c.name;
+    EXPECT_EQ(Pixel(1, 91) == qRgb(255, 255, 255), c.drawn) << c.name;
+    EXPECT_EQ(requests.finishedStatus, c.phase == Finished) << c.name;
+  }
+}
+
+TEST_F(RendererTest, HiddenPillarsVanishFromBoardAndGoal) {
+  m_goalShown = true;
+  m_state.m_heights[CellIndex(5, 5)] = kPillar;
+  m_state.m_target[CellIndex(5, 5)] = kPillar;
+  Stack(4, 5, {4, 4, 4, 4, 4, 4, 4});  // behind the pillar
+  m_state.m_pillarsShown = 1;
+  Render();
+  EXPECT_EQ(Board(5, 5, 8, kTopEven[0], kTopEven[1]), test::BookColour(8));
+  EXPECT_EQ(Goal(5, 5, 8), test::BookColour(8));
+  m_state.m_pillarsShown = 0;
+  Render();
+  const Point pillarTop = ProjectCell(Viewpoint{W, H, 0}, 5, 5, 8);
+  const Point behind = ProjectCell(Viewpoint{W, H, 0}, 4, 5, 7);
+  // The book behind shows where the capital was.
+  EXPECT_EQ(Pixel(pillarTop.x + 24, pillarTop.y + 24),
+            BookBoxMask()[pillarTop.y + 24 - behind.y][pillarTop.x + 24 - behind.x] ? test::BookColour(4) : kBackground);
+  EXPECT_NE(Board(5, 5, 8, kTopEven[0], kTopEven[1]), test::BookColour(8));
+  // What shows there now is the goal books of the cells around.
+  EXPECT_EQ(Goal(5, 5, 8), test::BookColour(6));
+}
+
+TEST_F(RendererTest, EditorColoursBooksByLevelAndHidesTheCharacter) {
+  Stack(2, 2, {6, 6, 6, 6, 6});
+  m_edit = true;
+  Render();
+  EXPECT_EQ(Board(2, 2, 5, kTopEven[0], kTopEven[1]), test::BookColour(0));
+  EXPECT_EQ(Board(2, 2, 4, kLowEven[0], kLowEven[1]), test::BookColour(6));
+  EXPECT_EQ(Board(2, 2, 2, kLowEven[0], kLowEven[1]), test::BookColour(2));
+  EXPECT_EQ(Board(2, 2, 1, kLowEven[0], kLowEven[1]), test::BookColour(0));
+  EXPECT_EQ(Pixel(W - 64 + 27, H - 54 + 27), kBackground);
+}
+
+TEST_F(RendererTest, CharacterShowsCheerPillarOrRest) {
+  struct Case {
+    const char* name;
+    int phase, cheer, chain, due, state, frame;
+  };
+  for (const Case& c : {Case{"resting", Idle, 0, 0, 0, 0, 2}, Case{"cheer 1", Idle, 1, 0, 0, 0, 0},
+                        Case{"cheer 2 selected", Selected, 2, 0, 0, 0, 0}, Case{"pillar due", Idle, 0, 0, 1, 0, 1},
+                        Case{"pillar moving", Selected, 0, 0, 0, 2, 1}, Case{"cheer beats pillar", Idle, 1, 0, 1, 0, 0},
+                        Case{"cleared, no chain", Cleared, 1, 0, 0, 0, 2}, Case{"cleared by a chain", Cleared, 1, 2, 0, 0, 0},
+                        Case{"cleared, pillar", Cleared, 1, 0, 1, 0, 1}, Case{"finished", Finished, 2, 0, 0, 0, 2}}) {
+    m_state.m_phase = c.phase;
+    m_state.m_cheer = c.cheer;
+    m_state.m_chain = c.chain;
+    m_state.m_pillarMoveDue = static_cast<Byte>(c.due);
+    m_state.m_pillarMoveState = c.state;
+    Render();
+    EXPECT_EQ(Pixel(W - 64 + 27, H - 54 + 27), test::CharacterColour(c.frame)) << c.name;
+    EXPECT_EQ(Pixel(W - 64, H - 54 + 27), kBackground) << c.name << ": the key border is transparent";
+  }
+}
+
+TEST_F(RendererTest, ClearedTextIsDrawnTopLeft) {
+  const QFontMetrics metrics(m_renderer.TextFont());
+  const int width = metrics.horizontalAdvance(QString::fromUtf8(kClearedText));
+  auto blackAndWhite = [&] {
+    int black = 0, white = 0;
+    for (int y = 3; y < 3 + metrics.height(); ++y) {
+      for (int x = 3; x < 3 + width; ++x) {
+        black += DarkGrey(Pixel(x, y));
+        white += Pixel(x, y) == qRgb(255, 255, 255);
+      }
+    }
+    return black > 20 && white > 20;
+  };
+  EXPECT_GT(width, 100);
+  m_state.m_phase = Cleared;
+  Render();
+  EXPECT_TRUE(blackAndWhite());
+  m_state.m_phase = Idle;
+  Render();
+  EXPECT_FALSE(blackAndWhite());
+}
+
+TEST_F(RendererTest, AClippedPaintRenewsItsBoxExactlyLikeAFullOne) {
+  Stack(2, 2, {0, 2, 4});
+  Stack(2, 3, {6, 6, 6, 6});
+  Stack(3, 2, {2});
+  m_state.m_heights[CellIndex(1, 2)] = kPillar;
+  m_state.m_phase = Selected;
+  m_state.m_selRow = 2;
+  m_state.m_selCol = 2;
+  m_sets.m_wallpaperOption = 1;
+  m_goalShown = true;
+  Render();
+  const QImage full = m_renderer.Surface().copy();
+
+  // Start from a different scene, then renew one cell's column.
+  m_state.m_phase = Finished;
+  Render();
+  m_state.m_phase = Selected;
+  Rect box;
+  UnionCellRect(Viewpoint{W, H, 0}, box, 2, 2, 3);
+  UnionCellRect(Viewpoint{W, H, 0}, box, 2, 2, 0);
+  EXPECT_EQ(Render(box).selectEffects, 1);
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) ASSERT_EQ(Pixel(x, y), full.pixel(x, y)) << x << "," << y;
+  }
+
+  // A box away from the selected stack does not draw its top book.
+  Rect far;
+  UnionCellRect(Viewpoint{W, H, 0}, far, 5, 5, 0);
+  EXPECT_EQ(Render(far).selectEffects, 0);
+}
+
+TEST_F(RendererTest, WallpaperOptions) {
+  m_state.m_phase = Finished;
+  using test::WallpaperColour;
+  struct Probe {
+    int x, y;
+    QRgb colour;
+  };
+  struct Case {
+    const char* name;
+    int option, width, height;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      {"centred", 2, W, H,
+       {{145, 102, WallpaperColour(5, 7)}, {339, 244, WallpaperColour(199, 149)}, {0, 0, kBackground},
+        {139, 95, kBackground}, {340, 245, kBackground}}},
+      {"centred, cut evenly", 2, 100, 100,
+       {{0, 0, WallpaperColour(50, 25)}, {99, 0, WallpaperColour(149, 25)}, {0, 99, WallpaperColour(50, 124)}}},
+      {"tiled", 1, W, H,
+       {{0, 0, WallpaperColour(0, 0)}, {205, 7, WallpaperColour(5, 7)}, {405, 300, WallpaperColour(5, 0)},
+        {479, 0, WallpaperColour(79, 0)}}},
+      {"stretched", 0, W, H, {{0, 0, WallpaperColour(0, 0)}, {479, 339, WallpaperColour(199, 149)}, {479, 0, WallpaperColour(199, 0)}}},
+      {"none", 7, W, H, {{0, 0, kBackground}, {240, 170, kBackground}}},
+  };
+  for (const Case& c : cases) {
+    m_sets.m_wallpaperOption = c.option;
+    Render(Rect{}, c.width, c.height);
+    ASSERT_EQ(m_renderer.Surface().size(), QSize(c.width, c.height)) << c.name;
+    EXPECT_EQ(m_renderer.m_surfaceWidth, c.width);
+    for (const Probe& p : c.probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << c.name << " at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(RendererTest, EmptyFinishedBoardShowsOnlyBackgroundWallpaperAndCharacter) {
+  m_state.m_phase = Finished;
+  m_state.m_target.fill(4);
+  m_goalShown = true;
+  const DrawRequests requests = Render();
+  EXPECT_TRUE(requests.finishedStatus);
+  EXPECT_EQ(requests.selectEffects, 0);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const QRgb p = Pixel(x, y);
+      const bool character = x >= W - 64 && x < W - 10 && y >= H - 54;
+      if (character) continue;
+      ASSERT_EQ(p, kBackground) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(W - 64 + 27, H - 54 + 27), test::CharacterColour(2));
+}
+
+}  // namespace
+}  // namespace shelfy
