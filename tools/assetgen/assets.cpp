@@ -3,8 +3,12 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include "audio.h"
 #include "bmp.h"
 #include "book_art.h"
+#include "character_art.h"
+#include "icons.h"
+#include "tune.h"
 #include "wallpaper.h"
 
 namespace assetgen {
@@ -19,12 +23,27 @@ QByteArray BooksBmp() {
   return EncodeBmp8(strip.width(), strip.height(), idx, pal);
 }
 
+QByteArray Png(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> GenerateAll() {
   std::vector<GeneratedFile> out;
+  out.push_back({"character.bmp", EncodeBmp24(RenderCharacterStrip())});
   out.push_back({"books.bmp", BooksBmp()});
   out.push_back({"wallpaper.bmp", EncodeBmp24(RenderWallpaper())});
+  out.push_back({"toolbar.bmp", EncodeBmp24(RenderToolbar())});
+  out.push_back({"menuicons.bmp", EncodeBmp24(RenderMenuIcons())});
+  for (int size : {16, 32, 48, 64, 128, 256}) out.push_back({QString("shelfy-%1.png").arg(size), Png(RenderProgramIcon(size))});
+  out.push_back({"shelfy.mid", RenderTune()});
+  out.push_back({"ton.wav", RenderTon()});
+  out.push_back({"fanfare.wav", RenderFanfare()});
   return out;
 }
 
@@ -90,7 +109,7 @@ void DrawBoard(QImage& dst, const QImage& strip, const QImage& wall, int x0, int
 QImage ContactSheet() {
   const QImage strip = RenderBookStrip();
   const QImage wall = RenderWallpaper();
-  QImage sheet(1480, 1400, QImage::Format_ARGB32);
+  QImage sheet(1480, 1850, QImage::Format_ARGB32);
   sheet.fill(qRgb(70, 70, 78));
 
   // the board in both viewpoints, at the game's size
@@ -129,6 +148,46 @@ QImage ContactSheet() {
     small.fill(kKey);
     DrawStack(small, strip, 0, 26, 3, books, true);
     Blit(sheet, small, small.rect(), 1210, 420, 4);
+  }
+  // the character at 1x over the wallpaper's corner, and zoomed 3x
+  const QImage chr = RenderCharacterStrip();
+  {
+    QPainter p(&sheet);
+    p.drawImage(QRect(10, 1420, 200, 70), wall, QRect(274, 324, 200, 70));
+    p.drawImage(QRect(220, 1420, 500, 170), wall, QRect(0, 224, 474, 170));
+    p.end();
+    Blit(sheet, chr, chr.rect(), 20, 1430);
+    Blit(sheet, chr, chr.rect(), 230, 1425, 3);
+  }
+  // toolbar and menu icons at 1x and 3x, program icons at every size
+  const QImage bar = RenderToolbar();
+  const QImage icons = RenderMenuIcons();
+  {
+    QPainter p(&sheet);
+    p.drawImage(760, 1420, bar);
+    p.drawImage(QRect(760, 1445, bar.width() * 3, 48), bar);
+    p.fillRect(760, 1500, 256 * 3 + 8, 56, QColor(240, 240, 240));
+    p.end();
+    Blit(sheet, icons, icons.rect(), 764, 1504, 3);
+    Blit(sheet, icons, icons.rect(), 764, 1560, 1);
+    int x = 760;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+      const QImage ic = RenderProgramIcon(size);
+      QPainter q(&sheet);
+      q.fillRect(x, 1580, size, size, QColor(236, 236, 236));
+      q.drawImage(x, 1580, ic);
+      q.fillRect(x, 1580 + size + 4, size, size > 64 ? 0 : size, QColor(40, 40, 48));
+      if (size <= 64) q.drawImage(x, 1584 + size, ic);
+      q.end();
+      x += size + 10;
+    }
+    const QImage ic16 = RenderProgramIcon(16), ic32 = RenderProgramIcon(32);
+    QImage z16 = ic16.scaled(64, 64), z32 = ic32.scaled(128, 128);
+    QPainter q(&sheet);
+    q.fillRect(10, 1600, 200, 140, QColor(236, 236, 236));
+    q.drawImage(14, 1604, z16);
+    q.drawImage(80, 1604, z32);
+    q.end();
   }
   return sheet;
 }

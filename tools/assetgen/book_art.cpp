@@ -376,8 +376,8 @@ Rgb ShaftColor(int x, int y, double halfWidth) {
 // stacked 13 pixels apart continue each other.
 bool ShaftSideEdge(int x, double halfWidth) {
   const double cx = Project(0.5, 0.5, 1).x;
-  const double l = x - cx, r = x + 1 - cx;  // pixel's extent
-  return (l < -halfWidth + 1.0 && r > -halfWidth) || (r > halfWidth - 1.0 && l < halfWidth);
+  auto inside = [&](int c) { return std::abs(c + 0.5 - cx) < halfWidth; };
+  return inside(x) && (!inside(x - 1) || !inside(x + 1));
 }
 
 // A stone box like a book box but `height` rows high (13 for a full level).
