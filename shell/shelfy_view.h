@@ -42,6 +42,7 @@ class CShelfyView : public QWidget, public EngineHost {
   void ResetDesign();
 
   BoardState& State() { return m_state; }
+  const BoardState& State() const { return m_state; }
   Game& Engine() { return m_game; }
   Random& Generator() { return m_random; }
   DesignPictures& Design() { return m_design; }

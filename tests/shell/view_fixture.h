@@ -1,0 +1,101 @@
+// Helpers for driving the real view: scripted answers, legal moves and the
+// pixels a player would click.
+#pragma once
+
+#include <QTest>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "asker.h"
+#include "fixture_pictures.h"
+#include "shelfy_view.h"
+
+namespace shelfy::test {
+
+class ScriptedAsker : public Asker {
+ public:
+  bool AskYesNo(const QString& text) override {
+    m_asked.push_back(text);
+    if (m_answers.empty()) return true;
+    const bool a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+  }
+  void Notify(const QString& text) override { m_notices.push_back(text); }
+
+  std::deque<bool> m_answers;
+  std::vector<QString> m_asked;
+  std::vector<QString> m_notices;
+};
+
+struct Move {
+  CellPos source;
+  CellPos target;
+};
+
+// The picture drawn last at a point: (board cell, level), or level -1.
+inline Hit TopmostPicture(const CShelfyView& view, int px, int py) {
+  Hit top{-1, -1, -1};
+  const BoardState& s = view.State();
+  const Viewpoint v = view.CurrentViewpoint();
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      const int r = MapViewIndex(i, v.rotated);
+      const int c = MapViewIndex(j, v.rotated);
+      const int h = s.m_heights[CellIndex(r, c)];
+      const int levels = h < 0 ? -h : h;
+      for (int lv = 1; lv <= levels; ++lv) {
+        const Point p = ProjectCell(v, i, j, lv);
+        const int dx = px - p.x, dy = py - p.y;
+        if (dx >= 0 && dx < 48 && dy >= 0 && dy < 48 && BookBoxMask()[dy][dx]) top = Hit{r, c, lv};
+      }
+    }
+  }
+  return top;
+}
+
+// A point whose hit list starts with the cell's top picture (its floor when
+// empty) and, for a stack, where that top book is what the player sees.
+inline std::optional<QPoint> PointOn(const CShelfyView& view, CellPos cell) {
+  const int h = view.State().m_heights[CellIndex(cell)];
+  const Viewpoint v = view.CurrentViewpoint();
+  const Point corner = ProjectCell(v, MapViewIndex(cell.row, v.rotated), MapViewIndex(cell.col, v.rotated), h);
+  for (int dy = 0; dy < 48; ++dy) {
+    for (int dx = 0; dx < 48; ++dx) {
+      const int px = corner.x + dx, py = corner.y + dy;
+      const std::vector<Hit> hits = view.HitsAt(px, py);
+      if (hits.empty() || hits[0].row != cell.row || hits[0].col != cell.col || hits[0].level != h) continue;
+      if (h > 0) {
+        const Hit top = TopmostPicture(view, px, py);
+        if (top.row != cell.row || top.col != cell.col || top.level != h) continue;
+      }
+      return QPoint(px, py);
+    }
+  }
+  return std::nullopt;
+}
+
+// Waits until nothing is left to resolve (chains found at the start included).
+inline bool WaitSettled(CShelfyView& view) {
+  const BoardState& s = view.State();
+  return QTest::qWaitFor([&] { return s.m_pendingSteps <= 1 && !s.m_chainPending && !s.m_repaintPending; }, 10000);
+}
+
+// A legal move whose source and target both show a point to click.
+inline std::optional<Move> FindLegalMove(CShelfyView& view) {
+  const BoardState& s = view.State();
+  for (int a = 0; a < kCellCount; ++a) {
+    if (s.m_heights[a] < 1) continue;
+    const CellPos source{a / 6, a % 6};
+    if (!PointOn(view, source)) continue;
+    for (int b = 0; b < kCellCount; ++b) {
+      const CellPos target{b / 6, b % 6};
+      if (a != b && view.Engine().CanMove(source, target) && PointOn(view, target)) return Move{source, target};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace shelfy::test
