@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QLayout>
 #include <QStatusBar>
@@ -12,8 +13,9 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
     : QMainWindow(parent), m_view(new CShelfyView(pictures, arguments, this)) {
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/shelfy-%1.png").arg(size), QSize(size, size));
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    const QString path = QStringLiteral(":/icons/shelfy-%1.png").arg(size);
+    if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
   }
   setWindowIcon(icon);
 

@@ -253,6 +253,27 @@ TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {
   EXPECT_EQ(m_design.m_designCustom, 0);
 }
 
+TEST_F(PictureSetsTest, BuiltInPicturesHaveTheirLayout) {
+  m_design.BuildDefaultPictures();
+  ASSERT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_bookFrames.FrameSize(), QSize(48, 48));
+  EXPECT_EQ(m_sets.m_litBookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_dimBookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_goalBookFrames.Count(), kDefaultBookImageCount);
+  ASSERT_EQ(m_sets.m_characterFrames.Count(), 3);
+  EXPECT_EQ(m_sets.m_characterFrames.FrameSize(), QSize(54, 54));
+  ASSERT_EQ(m_sets.m_wallpaperFrames.Count(), 1);
+  EXPECT_EQ(m_sets.m_wallpaperFrames.FrameSize(), QSize(474, 394));
+  EXPECT_EQ(m_design.WallpaperSurface().size(), QSize(474, 394));
+  // Frames stand on the colour key; the pillar pieces give real masks.
+  EXPECT_EQ(qAlpha(m_sets.m_bookFrames.Frame(0).pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(m_sets.m_characterFrames.Frame(2).pixel(0, 0)), 0);
+  long capital = 0;
+  for (const auto& row : m_design.Masks().PillarCapitalMask) capital += std::count(row.begin(), row.end(), 1);
+  EXPECT_GT(capital, 200);
+  EXPECT_LT(capital, 48 * 48);
+}
+
 TEST_F(PictureSetsTest, ResetWritesEmptyNamesAndCentredEvenWhenNothingWasLoaded) {
   m_sets.m_wallpaperOption = 1;
   m_sets.m_designChanged = {1, 1, 1, 1};
