@@ -86,6 +86,7 @@ void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
   const QFontMetrics metrics(m_font);
   const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
   p.fillRect(cell, Qt::white);
+  p.setFont(m_font);
   p.setPen(Qt::black);
   p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPainter>
 
 #include "fixture_pictures.h"
 #include "renderer.h"
@@ -15,6 +16,9 @@ constexpr QRgb kYellow = 0xFFFFFF00;
 constexpr QRgb kDim = 0xFF010101;
 constexpr int W = 480;
 constexpr int H = 340;
+
+// Text pixels: black, or the dark greys of its smoothed edges.
+bool DarkGrey(QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 80; }
 
 // Fixture strip of 11 frames: books 0..7 (four pairs), then capital 8, shaft 9, base 10.
 class RendererTest : public ::testing::Test {
@@ -51,6 +55,31 @@ class RendererTest : public ::testing::Test {
   }
   QRgb Pixel(int x, int y) const { return m_renderer.Surface().pixel(x, y); }
 
+  // The text, black on white in the board font, is exactly what shows there.
+  void ExpectText(int x, int y, const QString& text) const {
+    const QFontMetrics metrics(m_renderer.TextFont());
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    ASSERT_GT(size.width(), 6 * text.size());
+    QImage reference(size, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+      QPainter p(&reference);
+      p.setFont(m_renderer.TextFont());
+      p.setPen(Qt::black);
+      p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    int dark = 0;
+    for (int ry = 0; ry < size.height(); ++ry) {
+      for (int rx = 0; rx < size.width(); ++rx) {
+        ASSERT_EQ(Pixel(x + rx, y + ry), reference.pixel(rx, ry)) << text.toStdString() << " at " << rx << "," << ry;
+        dark += DarkGrey(reference.pixel(rx, ry));
+      }
+    }
+    EXPECT_GT(dark, 10 * text.size());
+    // The white cell ends where the text ends.
+    EXPECT_NE(Pixel(x + size.width(), y + 1), qRgb(255, 255, 255));
+  }
+
   SettingsStore m_settings;
   PictureSets m_sets;
   DesignPictures m_design{m_sets, m_settings};
@@ -60,9 +89,6 @@ class RendererTest : public ::testing::Test {
   bool m_edit = false;
   bool m_goalShown = false;
 };
-
-// Text pixels: black, or the dark greys of its smoothed edges.
-bool DarkGrey(QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 80; }
 
 // On the top book (dx + dy even, odd) and on the part of the book below it
 // that shows (dx + dy even, odd).
@@ -172,15 +198,7 @@ TEST_F(RendererTest, GoalDisplayShowsTheTargetAndTurnsWithTheBoard) {
   EXPECT_EQ(Goal(5, 0, 8), test::BookColour(8));
   EXPECT_EQ(Goal(0, 5, 8), kBackground);
 
-  QFontMetrics metrics(m_renderer.TextFont());
-  bool black = false, white = false;
-  for (int y = 91; y < 91 + metrics.height(); ++y) {
-    for (int x = 1; x < 1 + metrics.horizontalAdvance(QString::fromUtf8(kGoalCaption)); ++x) {
-      black |= DarkGrey(Pixel(x, y));
-      white |= Pixel(x, y) == qRgb(255, 255, 255);
-    }
-  }
-  EXPECT_TRUE(black && white) << "the caption is dark on white";
+  ExpectText(1, 91, QString::fromUtf8(kGoalCaption));
 }
 
 TEST_F(RendererTest, GoalDisplayOnlyInPlayWhenShownAndOutsideTheEditor) {
@@ -258,25 +276,13 @@ TEST_F(RendererTest, CharacterShowsCheerPillarOrRest) {
 }
 
 TEST_F(RendererTest, ClearedTextIsDrawnTopLeft) {
-  const QFontMetrics metrics(m_renderer.TextFont());
-  const int width = metrics.horizontalAdvance(QString::fromUtf8(kClearedText));
-  auto blackAndWhite = [&] {
-    int black = 0, white = 0;
-    for (int y = 3; y < 3 + metrics.height(); ++y) {
-      for (int x = 3; x < 3 + width; ++x) {
-        black += DarkGrey(Pixel(x, y));
-        white += Pixel(x, y) == qRgb(255, 255, 255);
-      }
-    }
-    return black > 20 && white > 20;
-  };
-  EXPECT_GT(width, 100);
   m_state.m_phase = Cleared;
   Render();
-  EXPECT_TRUE(blackAndWhite());
+  ExpectText(3, 3, QString::fromUtf8(kClearedText));
   m_state.m_phase = Idle;
   Render();
-  EXPECT_FALSE(blackAndWhite());
+  EXPECT_EQ(Pixel(3, 3), kBackground);
+  EXPECT_EQ(Pixel(60, 8), kBackground);
 }
 
 TEST_F(RendererTest, AClippedPaintRenewsItsBoxExactlyLikeAFullOne) {
