@@ -492,9 +492,20 @@ QImage RenderPillar(Piece piece) {
           if (edge) {
             c = kBlack;
           } else if (py <= hi) {
+            // top face: a bright chamfer at the edges and a carved line inside
+            auto onTop = [&](double qx, double qy) {
+              double l2, h2;
+              return span(qx, l2, h2) && qy >= l2 && qy <= h2;
+            };
+            auto inset = [&](double d) {
+              return onTop(px - d, py) && onTop(px + d, py) && onTop(px, py - d * 0.5) && onTop(px, py + d * 0.5);
+            };
             const bool backEdge = !inAbacus(px - 2, py) || !inAbacus(px, py - 2) || !inAbacus(px + 2, py - 1);
             const bool frontEdge = py > hi - 1.0;
-            c = Stone((backEdge ? 0.98 : frontEdge ? 0.95 : 0.82) + Grain(x, y));
+            double light = backEdge ? 0.98 : frontEdge ? 0.95 : 0.84;
+            if (!backEdge && !frontEdge && inset(3.0) && !inset(4.2)) light = 0.66;
+            else if (!backEdge && !frontEdge && inset(4.2) && !inset(5.2)) light = 0.93;
+            c = Stone(light + Grain(x, y));
           } else {
             const double w = py - hi;
             const double side = px < f.x ? 0.64 : 0.44;
