@@ -39,6 +39,12 @@ class Track {
     Add(tick, 1, b);
   }
   QByteArray Encode(int endTick) const {
+    for (const Ev& e : events_) {
+      if (e.tick > endTick) {  // would ring on over the loop point
+        std::fprintf(stderr, "assetgen: an event at tick %d is past the end %d\n", e.tick, endTick);
+        std::abort();
+      }
+    }
     std::vector<Ev> ev = events_;
     std::stable_sort(ev.begin(), ev.end(), [](const Ev& a, const Ev& b) {
       return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
