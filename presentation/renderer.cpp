@@ -83,8 +83,15 @@ void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int opti
 
 void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
   // Black on an opaque white cell, as the board's texts always were.
-  const QFontMetrics metrics(m_font);
-  const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+  auto known = m_textSizes.find(text);
+  if (known == m_textSizes.end()) {
+    // Measuring shapes the text; the board shows only two, so keep their sizes.
+    const QFontMetrics metrics(m_font);
+    known = m_textSizes.insert(text, QSize(metrics.horizontalAdvance(text), metrics.height()));
+  }
+  const QRect cell(QPoint(x, y), *known);
+  // Outside the clip box it would not reach the window anyway.
+  if (!Visible(Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1})) return;
   p.fillRect(cell, Qt::white);
   p.setFont(m_font);
   p.setPen(Qt::black);
@@ -180,7 +187,9 @@ DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
     } else if (st.m_pillarMoveDue == 1 || st.m_pillarMoveState > 0) {
       k = 1;
     }
-    p.drawImage(w - kCharacterRight, h - kCharacterFrameSize, pics.m_characterFrames.Frame(k));
+    const QImage& frame = pics.m_characterFrames.Frame(k);
+    const Point at{w - kCharacterRight, h - kCharacterFrameSize};
+    if (Visible(Rect{at.x, at.y, at.x + frame.width(), at.y + frame.height()})) p.drawImage(at.x, at.y, frame);
   }
 
   // Texts.

@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QSize>
+#include <QString>
 #include <QImage>
 
 #include "board_state.h"
@@ -64,6 +67,7 @@ class BoardRenderer {
 
   QImage m_surface;
   QFont m_font;
+  QHash<QString, QSize> m_textSizes;
   // The stretched wallpaper for the current size, made once per size and picture.
   QImage m_stretched;
   qint64 m_stretchedFrom = 0;
