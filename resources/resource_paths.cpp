@@ -1,6 +1,13 @@
 #include "resource_paths.h"
 
+#include <QtCore/qglobal.h>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitShelfyResources() { Q_INIT_RESOURCE(resources); }
+
 namespace shelfy::resources {
+
+void RegisterResources() { InitShelfyResources(); }
 
 const char* IconPath(int size) {
   switch (size) {

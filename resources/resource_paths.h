@@ -17,7 +17,10 @@ inline constexpr char kMusicFile[] = "shelfy.mid";
 inline constexpr char kSelectEffect[] = "ton.wav";
 inline constexpr char kHighScoreEffect[] = "fanfare.wav";
 
-// The path of the program icon of the given size.
+// The path of the program icon of the given size; nullptr for other sizes.
 const char* IconPath(int size);
+
+// Makes sure the compiled-in files are registered; harmless when they are.
+void RegisterResources();
 
 }  // namespace shelfy::resources

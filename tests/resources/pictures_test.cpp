@@ -10,6 +10,7 @@
 #include <set>
 
 #include "resource_files.h"
+#include "resource_paths.h"
 
 using namespace shelfy_test;
 
@@ -270,7 +271,7 @@ TEST(BookStrip, StackedShaftsRepeatEveryLevelWithoutASeam) {
   }
 }
 
-TEST(BookStrip, PillarOfAnyHeightEndsInItsCapitalAndStandsOnItsBase) {
+TEST(BookStrip, PillarPiecesAreDistinctAndTheBaseFillsTheBox) {
   // the three pieces are different pictures, so the top and foot read apart
   const Bmp& b = Load("books.bmp");
   ASSERT_EQ(b.width, 3216);
@@ -418,6 +419,20 @@ TEST(ProgramIcon, EverySizeIsASquarePngWithATransparentSurround) {
   }
 }
 
+TEST(CompiledResources, PathNamesMatchTheFiles) {
+  for (int size : shelfy::resources::kIconSizes) {
+    const char* path = shelfy::resources::IconPath(size);
+    ASSERT_NE(path, nullptr) << size;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+    EXPECT_EQ(f.readAll(), ReadResource(QString("shelfy-%1.png").arg(size))) << path;
+  }
+  EXPECT_EQ(shelfy::resources::IconPath(24), nullptr);
+  for (const char* path : {shelfy::resources::kCharacterStrip, shelfy::resources::kBookStrip, shelfy::resources::kWallpaper,
+                           shelfy::resources::kToolbar, shelfy::resources::kMenuIcons})
+    EXPECT_TRUE(QFile::exists(path)) << path;
+}
+
 TEST(CompiledResources, EveryPictureAndIconIsThereUnderItsPath) {
   const std::pair<const char*, const char*> files[] = {
       {":/pictures/character.bmp", "character.bmp"}, {":/pictures/books.bmp", "books.bmp"},
@@ -427,6 +442,7 @@ TEST(CompiledResources, EveryPictureAndIconIsThereUnderItsPath) {
       {":/icons/shelfy-64.png", "shelfy-64.png"},     {":/icons/shelfy-128.png", "shelfy-128.png"},
       {":/icons/shelfy-256.png", "shelfy-256.png"},
   };
+  shelfy::resources::RegisterResources();  // a second registration changes nothing
   for (const auto& [path, name] : files) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;

@@ -269,8 +269,6 @@ QImage RenderBook(int pair, bool turned) {
             for (int i = 0; i < ss; ++i) {
               double u, v;
               decal.ToDecal(x + (i + 0.5) / ss, y + (j + 0.5) / ss, u, v);
-              // keep the picture off the spine side
-              u += turned ? 0.0 : 0.0;
               const SymbolSample s = SampleSymbol(sym, u, v);
               const Rgb sc = s.hit ? s.color : base;
               sum.r += sc.r;

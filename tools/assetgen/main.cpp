@@ -1,7 +1,6 @@
 // assetgen OUTDIR             writes the built-in pictures, icons and sounds
 // assetgen --contact-sheet F  writes a PNG for looking at the pictures
 #include <QFile>
-#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>

@@ -172,21 +172,4 @@ QImage Canvas::ResolveAlpha() const {
   return img;
 }
 
-void OutlineKeyed(QImage& img, QRect area, QRgb color) {
-  const QImage src = img.copy();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (src.pixel(x, y) != kKey) continue;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy) {
-        for (int dx = -1; dx <= 1 && !near; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (area.contains(nx, ny) && src.pixel(nx, ny) != kKey) near = true;
-        }
-      }
-      if (near) img.setPixel(x, y, color);
-    }
-  }
-}
-
 }  // namespace assetgen

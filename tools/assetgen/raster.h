@@ -66,8 +66,4 @@ class Canvas {
   std::vector<std::uint8_t> covered_;
 };
 
-// Adds a one-pixel outline of the given colour around the painted region of
-// a keyed image (8-neighbourhood), inside the rectangle.
-void OutlineKeyed(QImage& img, QRect area, QRgb color);
-
 }  // namespace assetgen
