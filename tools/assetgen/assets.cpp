@@ -102,6 +102,9 @@ void DrawBoard(QImage& dst, const QImage& strip, const QImage& wall, int x0, int
       DrawStack(dst, strip, x, y, heights[cell], books, rotated);
     }
   }
+  // the character stands in the bottom-right corner, as in the game
+  const QImage chr = RenderCharacterStrip();
+  Blit(dst, chr, QRect(2 * 54, 0, 54, 54), x0 + w - 64, y0 + h - 54);
 }
 
 }  // namespace
