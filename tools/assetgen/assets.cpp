@@ -173,6 +173,23 @@ QImage ContactSheet() {
     p.end();
     Blit(sheet, icons, icons.rect(), 764, 1504, 3);
     Blit(sheet, icons, icons.rect(), 764, 1560, 1);
+    // how the menus show them disabled: dark parts in shadow with a light edge
+    QImage embossed = icons.copy();
+    const QRgb shadow = qRgb(128, 128, 128), light = qRgb(255, 255, 255);
+    for (int y = 0; y < 16; ++y)
+      for (int ix = 0; ix < embossed.width(); ++ix) {
+        const QRgb c = embossed.pixel(ix, y);
+        if (c != kKey && (150 * qGreen(c) + 77 * qRed(c) + 29 * qBlue(c)) / 256 < 160) {
+          embossed.setPixel(ix, y, shadow);
+        } else {
+          const bool lit = (ix > 0 && embossed.pixel(ix - 1, y) == shadow) || (y > 0 && embossed.pixel(ix, y - 1) == shadow);
+          embossed.setPixel(ix, y, lit ? light : kKey);
+        }
+      }
+    QPainter e(&sheet);
+    e.fillRect(1050, 1555, 256 * 1 + 8, 24, QColor(212, 208, 200));
+    e.end();
+    Blit(sheet, embossed, embossed.rect(), 1054, 1559, 1);
     int x = 760;
     for (int size : {16, 32, 48, 64, 128, 256}) {
       const QImage ic = RenderProgramIcon(size);
