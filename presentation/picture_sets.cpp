@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "dib.h"
+#include "resource_paths.h"
 #include "settings_store.h"
 
 namespace shelfy {
@@ -121,9 +122,10 @@ QImage ReadBmpFile(const QString& path) {
 }
 
 void DesignPictures::BuildDefaultPictures() {
-  m_sets.m_characterFrames = FrameList::FromStrip(ReadBmpFile(kBuiltInPictures[kCharacterKind]));
-  m_sets.m_bookFrames = FrameList::FromStrip(ReadBmpFile(kBuiltInPictures[kBooksKind]));
-  m_sets.m_wallpaperFrames = FrameList::FromPicture(ReadBmpFile(kBuiltInPictures[kWallpaperKind]));
+  resources::RegisterResources();
+  m_sets.m_characterFrames = FrameList::FromStrip(ReadBmpFile(resources::kCharacterStrip));
+  m_sets.m_bookFrames = FrameList::FromStrip(ReadBmpFile(resources::kBookStrip));
+  m_sets.m_wallpaperFrames = FrameList::FromPicture(ReadBmpFile(resources::kWallpaper));
   RebuildDerivedPictures();
 }
 

@@ -29,8 +29,6 @@ inline constexpr int kDefaultWallpaperOption = 2;  // centred
 inline constexpr std::array<const char*, kDesignKinds> kDesignFileSettings = {
     "CharacterFileName", "BookFileName", "WallpaperFileName"};
 inline constexpr const char* kWallpaperOptionSetting = "WallpaperDisplayOption";
-inline constexpr std::array<const char*, kDesignKinds> kBuiltInPictures = {
-    ":/pictures/character.bmp", ":/pictures/books.bmp", ":/pictures/wallpaper.bmp"};
 
 // Whether a custom picture of that size can serve as the kind.
 bool DesignSizeAccepted(int kind, int width, int height);

@@ -1,10 +1,10 @@
 #include "main_frame.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QLayout>
 #include <QStatusBar>
 
+#include "resource_paths.h"
 #include "shelfy_view.h"
 
 namespace shelfy {
@@ -13,10 +13,7 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
     : QMainWindow(parent), m_view(new CShelfyView(pictures, arguments, this)) {
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
-    const QString path = QStringLiteral(":/icons/shelfy-%1.png").arg(size);
-    if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
-  }
+  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
   setWindowIcon(icon);
 
   setCentralWidget(m_view);
