@@ -12,6 +12,8 @@ namespace {
 constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitfields = 3;
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -75,6 +77,46 @@ struct Channel {
   }
 };
 
+// Run-length pixels (bottom-up) into colour indices, row 0 the bottom row.
+// Runs past the picture are cut off; pixels no run reaches stay index 0.
+std::vector<std::uint8_t> DecodeRunLength(const std::vector<std::uint8_t>& data, int width, int height, bool four) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height, 0);
+  std::int64_t x = 0, y = 0;
+  auto put = [&](int index) {
+    if (x >= 0 && x < width && y >= 0 && y < height) out[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(index);
+    ++x;
+  };
+  std::size_t i = 0;
+  const std::size_t n = data.size();
+  while (i + 1 < n && y < height) {
+    const int count = data[i];
+    const int value = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? value & 15 : value >> 4) : value);
+    } else if (value == 0) {
+      x = 0;
+      ++y;
+    } else if (value == 1) {
+      break;
+    } else if (value == 2) {
+      if (i + 1 >= n) break;
+      x += data[i];
+      y += data[i + 1];
+      i += 2;
+    } else {
+      const std::size_t bytes = four ? static_cast<std::size_t>((value + 1) / 2) : static_cast<std::size_t>(value);
+      if (i + bytes > n) break;
+      for (int k = 0; k < value; ++k) {
+        const std::uint8_t b = data[i + (four ? k / 2 : k)];
+        put(four ? ((k & 1) ? b & 15 : b >> 4) : b);
+      }
+      i += bytes + (bytes & 1);  // absolute runs end on a word boundary
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void CDib::Release() {
@@ -115,9 +157,14 @@ bool CDib::ReadBmp(QIODevice& file) {
       default: return false;
     }
     std::int64_t tableStart = kInfoHeaderSize;
+    const bool runLength = info.compression == kRle8 || info.compression == kRle4;
     if (info.compression == kBitfields) {
       if (info.bitCount != 16 && info.bitCount != 32) return false;
       tableStart += 12;  // the three colour masks
+    } else if (info.compression == kRle8) {
+      if (info.bitCount != 8 || info.height < 0) return false;
+    } else if (info.compression == kRle4) {
+      if (info.bitCount != 4 || info.height < 0) return false;
     } else if (info.compression != kRgb) {
       return false;
     }
@@ -128,8 +175,9 @@ bool CDib::ReadBmp(QIODevice& file) {
 
     const std::int64_t needed = RowStride(info.bitCount, info.width) * rows;
     const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
-    // A declared size too small for the rows would make the conversion read past the data.
-    if (size < needed) return false;
+    // A declared size too small for the rows would make the conversion read
+    // past the data; run-length data is decoded within whatever it holds.
+    if (size < needed && !runLength) return false;
     if (size > file.bytesAvailable()) return false;
     bits.resize(static_cast<std::size_t>(size));
     if (!ReadExactly(file, bits.data(), size)) return false;
@@ -177,6 +225,16 @@ QImage CDib::CreateDeviceBitmap() const {
     for (int k = 0; k < 3; ++k) masks[k] = U32(&m_header[kInfoHeaderSize + 4 * k]);
   }
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+
+  if (info.compression == kRle8 || info.compression == kRle4) {
+    const std::vector<std::uint8_t> indices = DecodeRunLength(m_bits, width, height, info.compression == kRle4);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - y) * width;
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x) out[x] = paletteColour(row[x]);
+    }
+    return image;
+  }
 
   for (int y = 0; y < height; ++y) {
     const int sourceRow = topDown ? y : height - 1 - y;

@@ -1,5 +1,6 @@
 // A bitmap read from a BMP file (14-byte file header, 40-byte information
-// header). Hostile headers are refused without large allocations: sizes are
+// header): 1, 4, 8, 16, 24 and 32 bits, uncompressed, with colour masks or
+// run-length compressed (4 and 8 bits). Hostile headers are refused without large allocations: sizes are
 // checked against fixed limits and against what the file really holds
 // before anything is allocated.
 #pragma once

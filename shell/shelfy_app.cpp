@@ -9,7 +9,6 @@ namespace shelfy {
 CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Shelfy"));
   setOrganizationName(QStringLiteral("Corvanel"));
-  setApplicationDisplayName(QString::fromUtf8(kWindowTitle));
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
   setFont(ui);

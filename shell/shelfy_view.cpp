@@ -156,9 +156,7 @@ void CShelfyView::UnionCellRect(Rect& rect, int row, int col, int v) const {
 }
 
 void CShelfyView::SetStatusText(const std::string& text) {
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (s == m_statusText) return;
-  m_statusText = s;
+  m_statusText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   emit StatusTextChanged(m_statusText);
 }
 
@@ -194,6 +192,9 @@ void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF at = event->position();
   const int px = static_cast<int>(std::floor(at.x()));
   const int py = static_cast<int>(std::floor(at.y()));
+  // Qt hands the release to the widget that got the press; only releases
+  // over the view count.
+  if (!rect().contains(px, py)) return;
   if (event->button() == Qt::LeftButton) {
     m_game.ClickBoard(HitsAt(px, py));
   } else if (event->button() == Qt::RightButton) {

@@ -155,9 +155,15 @@ std::vector<Refusal> Refusals() {
   r.push_back({"default colour table missing", WithField(Fields(2, 2, 8), 64, QByteArray(16, '\0'))});
   r.push_back({"bit count 7", WithField(Fields(2, 2, 7))});
   r.push_back({"bit count 0", WithField(Fields(2, 2, 0))});
-  BmpFields rle = Fields(2, 2, 8);
+  BmpFields rle = Fields(2, 2, 24);
   rle.compression = 1;
-  r.push_back({"run-length compression", WithField(rle, 64, QByteArray(1024, '\0'))});
+  r.push_back({"run-length compression on 24 bits", WithField(rle)});
+  BmpFields rleTopDown = Fields(2, -2, 8);
+  rleTopDown.compression = 1;
+  r.push_back({"run-length compression top-down", WithField(rleTopDown, 64, QByteArray(1024, '\0'))});
+  BmpFields jpeg = Fields(2, 2, 24);
+  jpeg.compression = 4;
+  r.push_back({"embedded JPEG", WithField(jpeg)});
   BmpFields masks24 = Fields(2, 2, 24);
   masks24.compression = 3;
   r.push_back({"bit fields on 24 bits", WithField(masks24, 64, QByteArray(12, '\0'))});
@@ -194,6 +200,78 @@ TEST(CDib, ReadsFromTheCurrentPosition) {
   CDib dib;
   EXPECT_TRUE(dib.ReadBmp(buffer));
   EXPECT_EQ(dib.GetDimensions(), std::make_pair(6, 4));
+}
+
+QByteArray Palette(std::initializer_list<QRgb> colours) {
+  QByteArray table;
+  for (QRgb c : colours) test::Put32(table, c & 0xFFFFFF);
+  return table;
+}
+
+struct RunLengthCase {
+  const char* name;
+  int bitCount;
+  int width, height;
+  QByteArray data;
+  std::vector<const char*> rows;  // top row first, one letter per pixel: a b c d = colours 0..3
+};
+
+TEST(CDib, RunLengthPicturesAreDecodedWithinTheirData) {
+  const QRgb colours[] = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  const std::vector<RunLengthCase> cases = {
+      // Bottom row: runs b b b, c, d, end of line; top row: a delta of one, c, end of picture.
+      {"8 bits", 8, 5, 2, QByteArray("\x03\x01\x01\x02\x01\x03\x00\x00\x00\x02\x01\x00\x01\x02\x00\x01", 16),
+       {"acaaa", "bbbcd"}},
+      // An absolute run of three, padded to a word.
+      {"8 bits absolute", 8, 4, 1, QByteArray("\x00\x03\x01\x02\x03\x00\x00\x01", 8), {"bcda"}},
+      // Four-bit runs alternate the two nibbles; an absolute run of 3 nibbles in 2 bytes.
+      {"4 bits", 4, 5, 2, QByteArray("\x02\x12\x03\x23\x00\x00\x00\x03\x31\x20\x00\x01", 12),
+       {"dbcaa", "bccdc"}},
+      // Runs past the right edge are cut; the data ends before the top row.
+      {"cut short", 8, 3, 2, QByteArray("\x06\x03\x00", 3), {"aaa", "ddd"}},
+      // A delta far outside the picture.
+      {"delta outside", 8, 3, 2, QByteArray("\x01\x02\x00\x02\xFF\xFF\x01\x01", 8), {"aaa", "caa"}},
+      // An absolute run longer than the data.
+      {"absolute past the data", 8, 3, 1, QByteArray("\x01\x01\x00\xFE\x01", 5), {"baa"}},
+  };
+  for (const RunLengthCase& c : cases) {
+    BmpFields f = Fields(c.width, c.height, static_cast<std::uint16_t>(c.bitCount));
+    f.compression = c.bitCount == 8 ? 1 : 2;
+    f.sizeImage = static_cast<std::uint32_t>(c.data.size());
+    f.clrUsed = 4;
+    CDib dib;
+    ASSERT_TRUE(Read(dib, RawBmp(f, Palette({colours[0], colours[1], colours[2], colours[3]}), c.data))) << c.name;
+    const QImage image = dib.CreateDeviceBitmap();
+    ASSERT_EQ(image.size(), QSize(c.width, c.height)) << c.name;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        EXPECT_EQ(image.pixel(x, y), colours[c.rows[y][x] - 'a']) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(CDib, NoCutOrFlippedHeaderByteCrashes) {
+  // Every prefix of a valid file, and every header byte flipped: refused or
+  // read, never a crash (the sanitizer build checks the memory side).
+  const QByteArray valid = EncodeBmp(Sample(7, 3), 8);
+  for (qsizetype n = 0; n < valid.size(); ++n) {
+    CDib dib;
+    EXPECT_FALSE(Read(dib, valid.left(n))) << n;
+  }
+  for (qsizetype at = 0; at < 54; ++at) {
+    for (int flip : {0x01, 0x80, 0xFF}) {
+      QByteArray bytes = valid;
+      bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ flip);
+      CDib dib;
+      if (!Read(dib, bytes)) continue;
+      const auto [w, h] = dib.GetDimensions();
+      const QImage image = dib.CreateDeviceBitmap();
+      EXPECT_EQ(image.width(), w);
+      EXPECT_EQ(image.height(), h < 0 ? -h : h);
+      EXPECT_LE(std::int64_t{w} * (h < 0 ? -h : h), CDib::kMaxPixels);
+    }
+  }
 }
 
 TEST(CDib, PaletteIndexBeyondTheTableIsBlack) {
