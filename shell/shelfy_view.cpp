@@ -208,7 +208,8 @@ void CShelfyView::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   switch (event->key()) {
     case Qt::Key_F2:
-      if (m_state.m_newGameEnabled) m_game.StartGame(true, true);
+      // Unlike the menu item, the key works whatever the enable flag says.
+      m_game.StartGame(true, true);
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,6 +1,6 @@
 // Every test process gets a settings folder of its own: CTest runs test
 // cases in parallel, and none of them may see the real home folder.
-// Link this into every test that makes a QApplication.
+// Every test program links this.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
