@@ -1,6 +1,9 @@
 #include "shelfy_app.h"
 
 #include <QFont>
+#include <QIcon>
+
+#include "resource_paths.h"
 
 #include "main_frame.h"
 
@@ -9,6 +12,11 @@ namespace shelfy {
 CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Shelfy"));
   setOrganizationName(QStringLiteral("Corvanel"));
+  // Lets the desktop match the window to its menu entry and icon.
+  setDesktopFileName(QStringLiteral("com.corvanel.Shelfy"));
+  QIcon icon;
+  for (int size : resources::kIconSizes) icon.addFile(QStringLiteral(":/icons/shelfy-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
   setFont(ui);
