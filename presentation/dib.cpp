@@ -160,7 +160,8 @@ bool CDib::ReadBmp(QIODevice& file) {
     const bool runLength = info.compression == kRle8 || info.compression == kRle4;
     if (info.compression == kBitfields) {
       if (info.bitCount != 16 && info.bitCount != 32) return false;
-      tableStart += 12;  // the three colour masks
+      tableStart += 12;  // the three colour masks, which the conversion reads
+      if (tableStart > headerBlock) return false;
     } else if (info.compression == kRle8) {
       if (info.bitCount != 8 || info.height < 0) return false;
     } else if (info.compression == kRle4) {
@@ -171,7 +172,9 @@ bool CDib::ReadBmp(QIODevice& file) {
 
     std::int64_t colours = info.clrUsed;
     if (colours == 0 && info.bitCount <= 8) colours = std::int64_t{1} << info.bitCount;
-    if (tableStart + 4 * colours > headerBlock) return false;
+    // Only palette pictures look colours up; above 8 bits the count is a
+    // number in the header and the pixels never reach the table.
+    if (info.bitCount <= 8 && tableStart + 4 * colours > headerBlock) return false;
 
     const std::int64_t needed = RowStride(info.bitCount, info.width) * rows;
     const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
@@ -182,7 +185,7 @@ bool CDib::ReadBmp(QIODevice& file) {
     bits.resize(static_cast<std::size_t>(size));
     if (!ReadExactly(file, bits.data(), size)) return false;
 
-    m_colourCount = static_cast<int>(colours);
+    m_colourCount = colours;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -210,7 +213,7 @@ QImage CDib::CreateDeviceBitmap() const {
 
   const std::uint8_t* table = m_header.data() + kInfoHeaderSize + (info.compression == kBitfields ? 12 : 0);
   auto paletteColour = [&](unsigned index) -> QRgb {
-    if (index >= static_cast<unsigned>(m_colourCount)) return qRgb(0, 0, 0);
+    if (index >= m_colourCount) return qRgb(0, 0, 0);
     const std::uint8_t* e = table + 4 * index;
     return qRgb(e[2], e[1], e[0]);
   };

@@ -33,13 +33,13 @@ class CDib {
   void Release();
 
   bool IsEmpty() const { return m_header.empty(); }
-  int ColourCount() const { return m_colourCount; }
+  std::int64_t ColourCount() const { return m_colourCount; }
   std::size_t PixelDataSize() const { return m_bits.size(); }
 
  private:
   std::vector<std::uint8_t> m_header;  // information header and what follows it up to the pixels
   std::vector<std::uint8_t> m_bits;
-  int m_colourCount = 0;
+  std::int64_t m_colourCount = 0;
 };
 
 }  // namespace shelfy

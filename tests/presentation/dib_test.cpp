@@ -69,17 +69,30 @@ TEST(CDib, EveryDepthReadsBackTheSamePixels) {
 }
 
 TEST(CDib, ColourCountFollowsTheHeader) {
-  CDib dib;
-  ASSERT_TRUE(Read(dib, EncodeBmp(Sample(4, 4), 8)));
-  EXPECT_EQ(dib.ColourCount(), 8);  // biClrUsed
-  BmpFields f;
-  f.width = 2;
-  f.height = 1;
-  f.bitCount = 4;
-  ASSERT_TRUE(Read(dib, RawBmp(f, QByteArray(16 * 4, '\0'), QByteArray(4, '\0'))));
-  EXPECT_EQ(dib.ColourCount(), 16);  // the default for 4 bits
-  ASSERT_TRUE(Read(dib, EncodeBmp(Sample(4, 4), 24)));
-  EXPECT_EQ(dib.ColourCount(), 0);
+  struct Case {
+    const char* name;
+    std::uint16_t bitCount;
+    std::uint32_t clrUsed;
+    int tableEntries;  // written after the header
+    std::int64_t colours;
+  };
+  // Above 8 bits the count is only a header number: no table need follow.
+  for (const Case& c : {Case{"1 bit, default", 1, 0, 2, 2}, Case{"4 bits, default", 4, 0, 16, 16},
+                        Case{"8 bits, default", 8, 0, 256, 256}, Case{"8 bits, used", 8, 5, 5, 5},
+                        Case{"16 bits", 16, 0, 0, 0}, Case{"24 bits", 24, 0, 0, 0}, Case{"32 bits", 32, 0, 0, 0},
+                        Case{"24 bits, used, no table", 24, 256, 0, 256},
+                        Case{"16 bits, used, no table", 16, 0xFFFFFFFFu, 0, 0xFFFFFFFFu},
+                        Case{"32 bits, used, short table", 32, 16, 2, 16}}) {
+    BmpFields f;
+    f.width = 2;
+    f.height = 2;
+    f.bitCount = c.bitCount;
+    f.clrUsed = c.clrUsed;
+    CDib dib;
+    ASSERT_TRUE(Read(dib, RawBmp(f, QByteArray(4 * c.tableEntries, '\0'), QByteArray(16, '\0')))) << c.name;
+    EXPECT_EQ(dib.ColourCount(), c.colours) << c.name;
+    EXPECT_EQ(dib.CreateDeviceBitmap().size(), QSize(2, 2)) << c.name;
+  }
 }
 
 TEST(CDib, SizeImageWinsOverTheComputedSize) {
