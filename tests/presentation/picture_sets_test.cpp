@@ -278,12 +278,43 @@ TEST_F(PictureSetsTest, ResetWritesEmptyNamesAndCentredEvenWhenNothingWasLoaded)
   m_sets.m_wallpaperOption = 1;
   m_sets.m_designChanged = {1, 1, 1, 1};
   m_design.m_designCustom = 1;
+  // The fixtures stand in for custom pictures; reset brings the built-in ones back.
+  ASSERT_EQ(m_sets.m_bookFrames.Count(), 11);
   m_design.ResetDesign();
   for (int kind = 0; kind < kDesignKinds; ++kind) EXPECT_EQ(Stored(kind), "");
   EXPECT_EQ(m_settings.ReadInt(kSettingsSection, "WallpaperDisplayOption", -1), 2);
   EXPECT_EQ(m_sets.m_wallpaperOption, 2);
   EXPECT_EQ(m_design.m_designCustom, 0);
   EXPECT_EQ(m_sets.m_designChanged, (std::array<Byte, 4>{}));
+  EXPECT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_litBookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_goalBookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_NE(m_sets.m_characterFrames.Frame(2).pixel(27, 27), test::CharacterColour(2));
+  EXPECT_EQ(m_design.WallpaperSurface().size(), QSize(474, 394));
+}
+
+TEST_F(PictureSetsTest, EveryAcceptedKindRebuildsTheDerivedSets) {
+  // A book strip put in place without a rebuild: any accepted load, the
+  // character's included, brings the derived sets and masks up to date.
+  const QString character = Write("character.bmp", test::CharacterStrip());
+  const QString wallpaper = Write("wall.bmp", test::CodedWallpaper(30, 20));
+  for (const auto& [kind, path] : {std::pair{kCharacterKind, character}, std::pair{kWallpaperKind, wallpaper}}) {
+    test::UseFixtures(m_design);
+    QImage strip = test::BookStrip(13);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) strip.setPixel(48 * 12 + x, y, x == 7 ? qRgb(50, 50, 50) : kColourKey);
+    }
+    m_sets.m_bookFrames = FrameList::FromStrip(strip);
+    ASSERT_EQ(m_sets.m_litBookFrames.Count(), 11);
+    ASSERT_TRUE(m_design.LoadDesignFile(kind, path)) << kind;
+    EXPECT_EQ(m_sets.m_litBookFrames.Count(), 13) << kind;
+    EXPECT_EQ(m_sets.m_dimBookFrames.Count(), 13) << kind;
+    EXPECT_EQ(m_sets.m_goalBookFrames.Count(), 13) << kind;
+    long base = 0;
+    for (const auto& row : m_design.Masks().PillarBaseMask) base += std::count(row.begin(), row.end(), 1);
+    EXPECT_EQ(base, 48) << kind;
+    EXPECT_TRUE(m_design.Masks().PillarBaseMask[30][7]) << kind;
+  }
 }
 
 }  // namespace

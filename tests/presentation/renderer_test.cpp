@@ -334,6 +334,8 @@ TEST_F(RendererTest, WallpaperOptions) {
         {139, 95, kBackground}, {340, 245, kBackground}}},
       {"centred, cut evenly", 2, 100, 100,
        {{0, 0, WallpaperColour(50, 25)}, {99, 0, WallpaperColour(149, 25)}, {0, 99, WallpaperColour(50, 124)}}},
+      // (101 - 200) / 2 and (101 - 150) / 2 truncate toward zero: -49 and -24.
+      {"centred, odd cut", 2, 101, 101, {{0, 0, WallpaperColour(49, 24)}, {100, 100, WallpaperColour(149, 124)}}},
       {"tiled", 1, W, H,
        {{0, 0, WallpaperColour(0, 0)}, {205, 7, WallpaperColour(5, 7)}, {405, 300, WallpaperColour(5, 0)},
         {479, 0, WallpaperColour(79, 0)}}},

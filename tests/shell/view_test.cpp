@@ -60,6 +60,25 @@ TEST_F(ViewTest, GameSwitchesAreReadAtStartAndWrittenAtShutdown) {
   }
 }
 
+TEST_F(ViewTest, ConstructionPreparesTheBuiltInPicturesAndNothingElse) {
+  m_sets.m_designChanged = {1, 1, 1, 1};
+  CShelfyView view(m_sets, {"shelfy"});
+  EXPECT_EQ(m_sets.m_designChanged, (std::array<Byte, 4>{}));
+  EXPECT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_litBookFrames.Count(), kDefaultBookImageCount);
+  EXPECT_EQ(m_sets.m_characterFrames.Count(), 3);
+  EXPECT_EQ(view.Design().WallpaperSurface().size(), QSize(474, 394));
+  long capital = 0;
+  for (const auto& row : view.Design().Masks().PillarCapitalMask) capital += std::count(row.begin(), row.end(), 1);
+  EXPECT_GT(capital, 0);
+  // The surface and the first game wait for the first initial update.
+  EXPECT_TRUE(view.Renderer().Surface().isNull());
+  EXPECT_EQ(view.Renderer().m_surfaceWidth, 0);
+  EXPECT_EQ(view.State().m_phase, Finished);
+  EXPECT_EQ(view.m_rotated, 0);
+  EXPECT_EQ(view.Design().m_designCustom, 0);
+}
+
 TEST_F(ViewTest, FirstInitialUpdateStartsARandomGameWithoutAsking) {
   CShelfyView view(m_sets, {"shelfy", "/tmp/problem.shf"});
   view.SetAsker(&m_asker);
