@@ -105,6 +105,28 @@ TEST(CDib, SizeImageWinsOverTheComputedSize) {
   EXPECT_EQ(dib.PixelDataSize(), 40u);
 }
 
+TEST(CDib, WithoutSizeImageRowsArePaddedToFourBytes) {
+  struct Case {
+    std::uint16_t bitCount;
+    std::int32_t width, height;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{1, 1, 3, 12}, Case{1, 32, 3, 12}, Case{1, 33, 3, 24}, Case{4, 9, 2, 16},
+                        Case{8, 4, 3, 12}, Case{8, 5, 3, 24}, Case{16, 3, 2, 16}, Case{24, 13, 3, 120},
+                        Case{32, 3, 2, 24}, Case{24, 2, -3, 24}}) {
+    BmpFields f = {};
+    f.width = c.width;
+    f.height = c.height;
+    f.bitCount = c.bitCount;
+    const int entries = c.bitCount <= 8 ? 1 << c.bitCount : 0;
+    CDib dib;
+    // Bytes past the pixels stay unread.
+    ASSERT_TRUE(Read(dib, RawBmp(f, QByteArray(4 * entries, '\0'), QByteArray(200, '\0'))))
+        << c.bitCount << " bits, " << c.width << " x " << c.height;
+    EXPECT_EQ(dib.PixelDataSize(), c.size) << c.bitCount << " bits, " << c.width << " x " << c.height;
+  }
+}
+
 struct Refusal {
   const char* name;
   QByteArray bytes;
