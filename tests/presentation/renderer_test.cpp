@@ -149,6 +149,56 @@ TEST_F(RendererTest, HintDimsAllButTheTopsOfLegalTargets) {
   EXPECT_EQ(Board(0, 5, 1, kLowOdd[0], kLowOdd[1]), test::BookColour(2));
 }
 
+TEST_F(RendererTest, EveryRowOfTheBookSetTable) {
+  enum Look { kPlain, kLit, kDimmed };
+  struct Case {
+    const char* name;
+    int phase;
+    bool selected;  // the selection is this stack; otherwise (0, 0) when a selection exists
+    bool marked;
+    Byte hint;
+    Byte hintMark;
+    Look top, low;
+    int effects;
+  };
+  const Case cases[] = {
+      {"plain", Idle, false, false, 0, 0, kPlain, kPlain, 0},
+      {"hint, idle", Idle, false, false, 1, 0, kPlain, kDimmed, 0},
+      {"hint, idle, target flag", Idle, false, false, 1, 1, kPlain, kDimmed, 0},
+      {"a selection in phase Idle is no highlight", Idle, true, false, 1, 0, kPlain, kDimmed, 0},
+      {"selected elsewhere", Selected, false, false, 0, 0, kPlain, kPlain, 1},
+      {"selected elsewhere, hint, no target", Selected, false, false, 1, 0, kDimmed, kDimmed, 1},
+      {"selected elsewhere, hint, target", Selected, false, false, 1, 1, kPlain, kDimmed, 1},
+      {"selected", Selected, true, false, 0, 0, kLit, kPlain, 1},
+      {"selected, hint", Selected, true, false, 1, 0, kLit, kDimmed, 1},
+      {"marked", Idle, false, true, 0, 0, kLit, kPlain, 1},
+      {"marked, hint", Idle, false, true, 1, 1, kLit, kDimmed, 1},
+      {"marked, another selected, hint, no target", Selected, false, true, 1, 0, kLit, kDimmed, 2},
+      {"marked in phase Cleared", Cleared, false, true, 0, 0, kLit, kPlain, 1},
+  };
+  for (const Case& c : cases) {
+    m_state = BoardState();
+    m_state.m_heights.fill(0);
+    m_state.m_target.fill(4);
+    Stack(0, 0, {0});
+    Stack(2, 2, {2, 4});
+    m_state.m_phase = c.phase;
+    m_state.m_selRow = c.selected ? 2 : 0;
+    m_state.m_selCol = c.selected ? 2 : 0;
+    m_state.m_cellMarks[CellIndex(2, 2)] = c.marked;
+    m_state.m_hintShown = c.hint;
+    m_state.m_hintMarks[CellIndex(2, 2)] = c.hintMark;
+    EXPECT_EQ(Render().selectEffects, c.effects) << c.name;
+    auto colour = [](Look look, int book) {
+      return look == kLit ? kYellow : look == kDimmed ? kDim : test::BookColour(book);
+    };
+    EXPECT_EQ(Board(2, 2, 2, kTopOdd[0], kTopOdd[1]), colour(c.top, 4)) << c.name;
+    EXPECT_EQ(Board(2, 2, 2, kTopEven[0], kTopEven[1]), test::BookColour(4)) << c.name;
+    EXPECT_EQ(Board(2, 2, 1, kLowOdd[0], kLowOdd[1]), colour(c.low, 2)) << c.name;
+    EXPECT_EQ(Board(2, 2, 1, kLowEven[0], kLowEven[1]), test::BookColour(2)) << c.name;
+  }
+}
+
 TEST_F(RendererTest, MarkedPillarIsLitWithoutTheSound) {
   m_state.m_heights[CellIndex(3, 3)] = kPillar;
   m_state.m_cellMarks[CellIndex(3, 3)] = 1;
