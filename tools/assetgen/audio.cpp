@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "bytes.h"
 #include "detmath.h"
 
 namespace assetgen {
 namespace {
-
-void Put16(QByteArray& b, int v) {
-  b.append(char(v & 0xFF));
-  b.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-}
 
 // Scales to the given peak (a fraction of full scale) and rounds.
 std::vector<std::int16_t> ToPcm(const std::vector<double>& x, double peak) {

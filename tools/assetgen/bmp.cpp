@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "bytes.h"
+
 namespace assetgen {
 namespace {
-
-void Put16(QByteArray& b, int v) {
-  b.append(char(v & 0xFF));
-  b.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& b, std::int64_t v) {
-  for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-}
 
 QByteArray Headers(int width, int height, int bits, int paletteEntries, int imageBytes) {
   const int offBits = 14 + 40 + 4 * paletteEntries;

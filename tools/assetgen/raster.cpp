@@ -115,24 +115,29 @@ void Canvas::Fill(const Sdf& s, const Paint& paint, double outline, Rgb outlineC
   }
 }
 
+int Canvas::CoveredSamples(int x, int y, Rgb& sum) const {
+  const int sw = w_ * ss_;
+  int n = 0;
+  for (int j = 0; j < ss_; ++j) {
+    for (int i = 0; i < ss_; ++i) {
+      const std::size_t k = std::size_t(y * ss_ + j) * sw + (x * ss_ + i);
+      if (covered_[k]) {
+        ++n;
+        sum.r += color_[k].r;
+        sum.g += color_[k].g;
+        sum.b += color_[k].b;
+      }
+    }
+  }
+  return n;
+}
+
 QImage Canvas::ResolveKeyed() const {
   QImage img(w_, h_, QImage::Format_ARGB32);
-  const int sw = w_ * ss_;
   for (int y = 0; y < h_; ++y) {
     for (int x = 0; x < w_; ++x) {
-      int n = 0;
       Rgb sum;
-      for (int j = 0; j < ss_; ++j) {
-        for (int i = 0; i < ss_; ++i) {
-          const std::size_t k = std::size_t(y * ss_ + j) * sw + (x * ss_ + i);
-          if (covered_[k]) {
-            ++n;
-            sum.r += color_[k].r;
-            sum.g += color_[k].g;
-            sum.b += color_[k].b;
-          }
-        }
-      }
+      const int n = CoveredSamples(x, y, sum);
       if (2 * n >= ss_ * ss_)
         img.setPixel(x, y, ToQRgb(Scale(sum, 1.0 / n)));
       else
@@ -144,22 +149,10 @@ QImage Canvas::ResolveKeyed() const {
 
 QImage Canvas::ResolveAlpha() const {
   QImage img(w_, h_, QImage::Format_ARGB32);
-  const int sw = w_ * ss_;
   for (int y = 0; y < h_; ++y) {
     for (int x = 0; x < w_; ++x) {
-      int n = 0;
       Rgb sum;
-      for (int j = 0; j < ss_; ++j) {
-        for (int i = 0; i < ss_; ++i) {
-          const std::size_t k = std::size_t(y * ss_ + j) * sw + (x * ss_ + i);
-          if (covered_[k]) {
-            ++n;
-            sum.r += color_[k].r;
-            sum.g += color_[k].g;
-            sum.b += color_[k].b;
-          }
-        }
-      }
+      const int n = CoveredSamples(x, y, sum);
       if (n == 0) {
         img.setPixel(x, y, qRgba(0, 0, 0, 0));
       } else {

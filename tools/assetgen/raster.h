@@ -61,6 +61,8 @@ class Canvas {
   QImage ResolveAlpha() const;
 
  private:
+  // Sums the covered subsamples of output pixel (x, y); returns how many.
+  int CoveredSamples(int x, int y, Rgb& sum) const;
   int w_, h_, ss_;
   std::vector<Rgb> color_;
   std::vector<std::uint8_t> covered_;
