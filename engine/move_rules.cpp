@@ -133,10 +133,8 @@ MoveResult Game::JudgeMove(CellPos s, CellPos t) const {
   const bool heightOk = drop >= 0 && drop <= 2;
   const int dr = t.row - s.row;
   const int dc = t.col - s.col;
-  bool accept = false;
   if (std::abs(dr) + std::abs(dc) == 1) {
     if (!heightOk) return kMoveHeightRule;
-    accept = true;
   } else if ((dr == 0) != (dc == 0)) {
     if (!heightOk) return kMoveHeightRule;
     const int stepR = (dr > 0) - (dr < 0);
@@ -148,11 +146,10 @@ MoveResult Game::JudgeMove(CellPos s, CellPos t) const {
       if (std::abs(Value(next) - Value(prev)) > 1) return kMoveNotSmooth;
       prev = next;
     }
-    accept = true;
   } else {
     return kMoveNotInLine;
   }
-  if (accept && vs == 0) return kMoveRefused;
+  if (vs == 0) return kMoveRefused;
   return kMoveAccepted;
 }
 

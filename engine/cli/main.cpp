@@ -85,7 +85,7 @@ int main() {
       if (!numeric || args.empty() || args.size() % 2 != 0) Malformed(lineNo, "click takes pairs of row and column");
       std::vector<CellPos> cells;
       for (std::size_t i = 0; i < args.size(); i += 2) {
-        if (!shelfy::OnBoard(static_cast<int>(args[i]), static_cast<int>(args[i + 1])) || args[i] > 5 || args[i + 1] > 5)
+        if (args[i] < 0 || args[i] >= shelfy::kBoardSide || args[i + 1] < 0 || args[i + 1] >= shelfy::kBoardSide)
           Malformed(lineNo, "rows and columns are 0..5");
         cells.push_back(CellPos{static_cast<int>(args[i]), static_cast<int>(args[i + 1])});
       }

@@ -68,8 +68,7 @@ TEST_F(EngineTest, LineChainStepMovesTheHighTopsOntoTheLowPair) {
   DistinctBooks(s());
   const int top02 = Book(0, 2, 3);
   const int moved = Book(1, 3, 4);
-  Click(1, 3);
-  g.Tick();
+  Select(1, 3);
   Click(0, 3);
   g.Tick();  // carried: 2 2 4 4
   EXPECT_EQ(s().m_chain, 1);
@@ -173,15 +172,9 @@ TEST_F(EngineTest, ChainMultiplierFollowsTheTopBooksOfTheHighCells) {
 }
 
 TEST_F(EngineTest, ReachingTheTargetThroughAChainClearsTheBoard) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 3;
-  b[CellIndex(0, 1)] = 3;
-  b[CellIndex(0, 2)] = 5;
-  b[CellIndex(1, 3)] = 5;
-  Start(b);
+  Start(FlatWith({{0, 0, 3}, {0, 1, 3}, {0, 2, 5}, {1, 3, 5}}));
   DistinctBooks(s());
-  Click(1, 3);
-  g.Tick();
+  Select(1, 3);
   Click(0, 3);
   while (s().m_phase != Cleared && g.m_timerRunning) g.Tick();
   ASSERT_EQ(s().m_phase, Cleared);
@@ -202,10 +195,7 @@ TEST_F(EngineTest, ReachingTheTargetThroughAChainClearsTheBoard) {
 }
 
 TEST_F(EngineTest, CollapseShrinksPillarsStepByStep) {
-  CellArray b = Flat();
-  b[CellIndex(3, 3)] = P;
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
+  const CellArray b = FlatWith({{3, 3, P}, {0, 0, 5}, {0, 1, 3}});
   Start(b);
   Move(0, 0, 0, 1);
   ASSERT_EQ(s().m_phase, Finished);
@@ -238,12 +228,8 @@ TEST_F(EngineTest, CollapseShrinksPillarsStepByStep) {
 }
 
 TEST_F(EngineTest, EnterCutsTheCollapseShortWithTheSameRecord) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
-  Start(b);
-  Click(0, 0);
-  g.Tick();
+  Start(FlatWith({{0, 0, 5}, {0, 1, 3}}));
+  Select(0, 0);
   Click(0, 1);
   g.Tick();
   ASSERT_EQ(s().m_phase, Cleared);

@@ -26,16 +26,21 @@ inline CellArray Flat() {
   return a;
 }
 
+struct CellValue {
+  int row;
+  int col;
+  int value;
+};
+
+inline CellArray FlatWith(std::initializer_list<CellValue> cells) {
+  CellArray a = Flat();
+  for (const CellValue& c : cells) a[CellIndex(c.row, c.col)] = c.value;
+  return a;
+}
+
 // Flat but for two bumps, each one move from flat: 5 3 in the top-left and
 // 3 5 in the bottom-right corner.
-inline CellArray TwoBumps() {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = 5;
-  b[CellIndex(0, 1)] = 3;
-  b[CellIndex(5, 5)] = 5;
-  b[CellIndex(5, 4)] = 3;
-  return b;
-}
+inline CellArray TwoBumps() { return FlatWith({{0, 0, 5}, {0, 1, 3}, {5, 5, 5}, {5, 4, 3}}); }
 
 // Loads a position and accepts the move (0,0) -> (0,1), leaving its book to carry.
 inline void LoadAndAcceptFirstMove(HeadlessGame& g, const CellArray& b) {
@@ -58,10 +63,14 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(g.Settle());
   }
   void Click(int row, int col) { g.Click({CellPos{row, col}}); }
+  // Selects a stack and lets the next tick redraw it, ready for a target.
+  void Select(int row, int col) {
+    Click(row, col);
+    g.Tick();
+  }
   // A whole move: select, name the target, let it resolve.
   void Move(int r1, int c1, int r2, int c2) {
-    Click(r1, c1);
-    g.Tick();
+    Select(r1, c1);
     Click(r2, c2);
     ASSERT_TRUE(g.Settle());
   }

@@ -91,8 +91,7 @@ TEST_F(EngineTest, AcceptedMoveCarriesTheTopBookOnTheNextTick) {
 
 TEST_F(EngineTest, ClickingTheSelectedStackAgainCancels) {
   Start(Row0({5, 3}));
-  Click(0, 0);
-  g.Tick();
+  Select(0, 0);
   Click(0, 0);
   EXPECT_EQ(s().m_phase, Idle);
   EXPECT_EQ(s().m_selRow, -1);
@@ -101,12 +100,8 @@ TEST_F(EngineTest, ClickingTheSelectedStackAgainCancels) {
 }
 
 TEST_F(EngineTest, NearestAcceptingHitGetsTheBook) {
-  CellArray b = Flat();
-  b[CellIndex(2, 2)] = 5;
-  b[CellIndex(1, 2)] = 6;
-  Start(b);
-  Click(2, 2);
-  g.Tick();
+  Start(FlatWith({{2, 2, 5}, {1, 2, 6}}));
+  Select(2, 2);
   g.Click({CellPos{1, 2}, CellPos{2, 3}});
   EXPECT_EQ(g.m_status, "");
   ASSERT_TRUE(g.Settle());
@@ -116,11 +111,8 @@ TEST_F(EngineTest, NearestAcceptingHitGetsTheBook) {
 }
 
 TEST_F(EngineTest, RefusalsKeepTheSelectionAndTheLastTextStands) {
-  CellArray b = Flat();
-  b[CellIndex(2, 2)] = 3;
-  Start(b);
-  Click(2, 2);
-  g.Tick();
+  Start(FlatWith({{2, 2, 3}}));
+  Select(2, 2);
   g.Click({CellPos{2, 3}, CellPos{3, 3}});
   EXPECT_EQ(g.m_status, MoveResultText(kMoveNotInLine));
   EXPECT_EQ(s().m_phase, Selected);
@@ -130,12 +122,8 @@ TEST_F(EngineTest, RefusalsKeepTheSelectionAndTheLastTextStands) {
 }
 
 TEST_F(EngineTest, EmptySourceEndsTheClickWithoutText) {
-  CellArray b = Flat();
-  b[CellIndex(2, 2)] = 0;
-  b[CellIndex(2, 3)] = 0;
-  Start(b);
-  Click(2, 2);
-  g.Tick();
+  Start(FlatWith({{2, 2, 0}, {2, 3, 0}}));
+  Select(2, 2);
   EXPECT_EQ(s().m_phase, Selected);
   g.Click({CellPos{2, 3}, CellPos{2, 1}});
   EXPECT_EQ(g.m_status, "");
@@ -146,8 +134,7 @@ TEST_F(EngineTest, EmptySourceEndsTheClickWithoutText) {
 
 TEST_F(EngineTest, ClicksWhileABookIsCarriedAreIgnored) {
   Start(Row0({5, 3, 4, 4, 4, 5}));
-  Click(0, 0);
-  g.Tick();
+  Select(0, 0);
   Click(0, 1);
   s().m_chain = 7;
   Click(0, 5);
@@ -157,9 +144,7 @@ TEST_F(EngineTest, ClicksWhileABookIsCarriedAreIgnored) {
 }
 
 TEST_F(EngineTest, PillarsCannotBePickedInPlay) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = P;
-  Start(b);
+  Start(FlatWith({{0, 0, P}}));
   Click(0, 0);
   EXPECT_EQ(s().m_phase, Idle);
   g.Click({CellPos{0, 0}, CellPos{1, 1}});
@@ -168,10 +153,7 @@ TEST_F(EngineTest, PillarsCannotBePickedInPlay) {
 }
 
 TEST_F(EngineTest, EditorSwapsASelectedPillarWithAStack) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = P;
-  b[CellIndex(3, 3)] = 2;
-  Start(b);
+  Start(FlatWith({{0, 0, P}, {3, 3, 2}}));
   g.m_editMode = true;
   Click(0, 0);
   EXPECT_EQ(s().m_phase, Selected);
@@ -183,9 +165,7 @@ TEST_F(EngineTest, EditorSwapsASelectedPillarWithAStack) {
 }
 
 TEST_F(EngineTest, EditorReleasesASelectedPillarClickedAgain) {
-  CellArray b = Flat();
-  b[CellIndex(0, 0)] = P;
-  Start(b);
+  Start(FlatWith({{0, 0, P}}));
   g.m_editMode = true;
   Click(0, 0);
   Click(0, 0);

@@ -6,8 +6,7 @@ namespace {
 TEST_F(EngineTest, UndoAfterASelectionOnlyCancelsIt) {
   Start(TwoBumps());
   const CellArray before = s().m_heights;
-  Click(0, 0);
-  g.Tick();
+  Select(0, 0);
   EXPECT_TRUE(engine().UndoEnabled());
   g.Undo();
   EXPECT_EQ(s().m_phase, Idle);
@@ -39,8 +38,7 @@ TEST_F(EngineTest, UndoCancelsASelectionFirstThenTakesBackTheMove) {
   Start(TwoBumps());
   const CellArray heights = s().m_heights;
   Move(0, 0, 0, 1);
-  Click(5, 5);
-  g.Tick();
+  Select(5, 5);
   g.Undo();
   EXPECT_EQ(s().m_phase, Idle);
   EXPECT_EQ(H(0, 0), 4) << "the first undo only cancels";
@@ -88,8 +86,7 @@ TEST_F(EngineTest, RightClickCancelsOnlyASelection) {
   g.RightClick();  // nothing selected: the move stays
   EXPECT_EQ(H(0, 0), 4);
   EXPECT_TRUE(engine().UndoEnabled());
-  Click(5, 5);
-  g.Tick();
+  Select(5, 5);
   g.RightClick();
   EXPECT_EQ(s().m_phase, Idle);
   EXPECT_EQ(H(0, 0), 4) << "cancelling does not undo the move";
@@ -97,8 +94,7 @@ TEST_F(EngineTest, RightClickCancelsOnlyASelection) {
 
 TEST_F(EngineTest, UndoWaitsWhileABookIsCarried) {
   Start(TwoBumps());
-  Click(0, 0);
-  g.Tick();
+  Select(0, 0);
   Click(0, 1);
   EXPECT_FALSE(engine().UndoEnabled());
   engine().UndoCommand();
@@ -137,8 +133,7 @@ TEST_F(EngineTest, HintDisplayGoesOffWithTheSelectionAndAfterAMove) {
   EXPECT_EQ(s().m_hintShown, 1);
   g.RightClick();
   EXPECT_EQ(s().m_hintShown, 0);
-  Click(5, 5);
-  g.Tick();
+  Select(5, 5);
   g.Hint();
   Click(5, 4);
   ASSERT_TRUE(g.Settle());
