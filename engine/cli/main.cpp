@@ -1,5 +1,7 @@
 // shelfy-engine-cli: drives the engine from commands on standard input.
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "solver.h"
 
 namespace {
 
@@ -33,6 +36,33 @@ bool ParseInts(const std::vector<std::string>& words, std::size_t from, std::vec
 [[noreturn]] void Malformed(int lineNo, const std::string& why) {
   std::cerr << "line " << lineNo << ": " << why << '\n';
   std::exit(2);
+}
+
+// Plans from the position in play with the game's generator as it stands:
+// without a budget one second, with a node budget alone no time limit.
+std::string SolveJson(HeadlessGame& game, const std::vector<long long>& args) {
+  const shelfy::BoardState& s = game.State();
+  std::ostringstream out;
+  const bool inPlay = (s.m_phase == shelfy::Idle || s.m_phase == shelfy::Selected) && game.Settled();
+  if (!inPlay || !game.m_beginner) {
+    out << "{\"answer\":\"refused\",\"why\":\""
+        << (inPlay ? "pillars move in normal mode" : "no settled game in play") << "\"}";
+    return out.str();
+  }
+  shelfy::SolverBudget budget;
+  if (!args.empty()) {
+    budget.maxNodes = args[0];
+    budget.maxTime = std::chrono::milliseconds(args.size() > 1 ? args[1] : 0);
+  }
+  const shelfy::SolveResult r = shelfy::Solve(s.m_heights, s.m_target, game.Rng(), budget);
+  out << "{\"answer\":\"" << shelfy::SolveAnswerName(r.answer) << "\",\"moves\":[";
+  for (std::size_t i = 0; i < r.moves.size(); ++i) {
+    const shelfy::SolverMove& m = r.moves[i];
+    out << (i ? "," : "") << '[' << m.source.row << ',' << m.source.col << ',' << m.target.row << ','
+        << m.target.col << ']';
+  }
+  out << "],\"shortest\":" << (r.shortest ? "true" : "false") << ",\"nodes\":" << r.nodes << '}';
+  return out.str();
 }
 
 }  // namespace
@@ -106,6 +136,10 @@ int main() {
         std::cerr << "line " << lineNo << ": the game did not settle within 100000 ticks\n";
         std::exit(3);
       }
+    } else if (cmd == "solve") {
+      if (!numeric || args.size() > 2 || std::any_of(args.begin(), args.end(), [](long long v) { return v < 1 || v > 4000000000LL; }))
+        Malformed(lineNo, "solve takes an optional node budget and milliseconds");
+      std::cout << SolveJson(game, args) << '\n' << std::flush;
     } else if (cmd == "print") {
       if (words.size() != 1) Malformed(lineNo, "print takes no arguments");
       std::cout << game.ToJson() << '\n' << std::flush;
