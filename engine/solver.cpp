@@ -196,7 +196,8 @@ class Planner {
   void CarryThroughEngine(const CellArray& h, int from, int to);
   template <class Emit>
   bool Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&& emit);
-  bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves);
+  bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
+              std::vector<CellArray>* positions = nullptr);
   int Score(const CellArray& h) const;
   bool Stop();
   Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap);
@@ -376,13 +377,15 @@ bool Planner::Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&
   return true;
 }
 
-bool Planner::Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves) {
+bool Planner::Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
+                     std::vector<CellArray>* positions) {
   for (const SolverMove& m : moves) {
     ResetScratch(h);
     if (!m_game.CanMove(m.source, m.target)) return false;
     CarryThroughEngine(h, CellIndex(m.source), CellIndex(m.target));
     ResolveChains(draws);
     h = m_s.m_heights;
+    if (positions) positions->push_back(h);
   }
   return IsCleared(h, m_target);
 }
@@ -501,7 +504,10 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
 
 SolveResult Planner::Run(const CellArray& heights) {
   SolveResult result;
+  std::uint32_t draws = 0;
+  CellArray root{};
   const auto finish = [&](SolveAnswer answer) {
+    if (answer == SolveAnswer::kCleared) Replay(root, draws, result.moves, &result.positions);
     result.answer = answer;
     result.nodes = m_nodes;
     result.seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
@@ -524,11 +530,10 @@ SolveResult Planner::Run(const CellArray& heights) {
   PrepareLines(heights);
 
   // Shapes standing at the start resolve before the first move, as in play.
-  std::uint32_t draws = 0;
   ResetScratch(heights);
   m_game.ChainSearch();
   ResolveChains(draws);
-  const CellArray root = m_s.m_heights;
+  root = m_s.m_heights;
   if (IsCleared(root, m_target)) {
     result.shortest = true;
     return finish(SolveAnswer::kCleared);

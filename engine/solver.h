@@ -39,6 +39,10 @@ struct SolverBudget {
 struct SolveResult {
   SolveAnswer answer = SolveAnswer::kUnknown;
   std::vector<SolverMove> moves;
+  // The heights the game will show once each move has settled, chains
+  // resolved; where the game shows others, its chains picked differently
+  // and the rest of the plan no longer holds.
+  std::vector<CellArray> positions;
   // No shorter clearing sequence exists for this generator state.
   bool shortest = false;
   std::int64_t nodes = 0;
