@@ -143,4 +143,49 @@ TEST(EngineCli, MalformedLinesStopWithStatusTwoNamingTheLine) {
   }
 }
 
+// The solve command's moves, piped back after the lines that dealt the
+// board, clear it.
+TEST(EngineCli, SolvedMovesReplayToAClear) {
+  const std::string deal = "seed 4\nmode beginner\nnew\nsettle\n";
+  const CliRun solved = RunCli(deal + "solve 20000000\n");
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  EXPECT_EQ(Field(solved.out, "answer"), "\"cleared\"");
+  EXPECT_NE(Field(solved.out, "nodes"), "<missing>");
+  std::string moves = Field(solved.out, "moves");
+  std::replace_if(moves.begin(), moves.end(), [](char c) { return c == '[' || c == ']' || c == ','; }, ' ');
+  std::istringstream numbers(moves);
+  std::string script = deal;
+  int moveCount = 0;
+  for (int r1, c1, r2, c2; numbers >> r1 >> c1 >> r2 >> c2; ++moveCount) {
+    script += "click " + std::to_string(r1) + " " + std::to_string(c1) + "\ntick\nclick " + std::to_string(r2) + " " +
+              std::to_string(c2) + "\nsettle\n";
+  }
+  ASSERT_GT(moveCount, 5);
+  const CliRun played = RunCli(script + "print\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(Field(played.out, "phase"), "4");
+  EXPECT_NE(Field(played.out, "finished"), "null");
+}
+
+TEST(EngineCli, SolveAnswersForSettledBeginnerGamesOnly) {
+  const CliRun r = RunCli(std::string("solve\n") + kTwoBumps + "settle\nsolve 100000\nmode beginner\nsolve 100000\n" +
+                          "click 0 0\ntick\nclick 0 1\nsolve 100000\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string none, normal, beginner, carrying;
+  std::getline(lines, none);
+  std::getline(lines, normal);
+  std::getline(lines, beginner);
+  std::getline(lines, carrying);
+  EXPECT_EQ(Field(none, "answer"), "\"refused\"");
+  EXPECT_EQ(Field(normal, "answer"), "\"refused\"");
+  EXPECT_EQ(Field(beginner, "answer"), "\"cleared\"");
+  EXPECT_EQ(Field(beginner, "moves").size(), std::string("[[0,0,0,1],[5,5,5,4]]").size());
+  EXPECT_EQ(Field(beginner, "shortest"), "true");
+  EXPECT_EQ(Field(carrying, "answer"), "\"refused\"");
+  for (const char* bad : {"solve x", "solve 0", "solve 1 2 3", "solve -5"}) {
+    EXPECT_EQ(RunCli(std::string("seed 1\n") + bad + "\n").status, 2) << bad;
+  }
+}
+
 }  // namespace
