@@ -116,6 +116,7 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
     const Dealt b = Deal(seed);
     SolverBudget budget;
     budget.maxTime = std::chrono::milliseconds(ms);
+    budget.maxNodes = 4'000'000'000;
     const SolveResult r = Solve(b.heights, b.target, b.generator, budget);
     nodes += static_cast<double>(r.nodes);
     seconds += r.seconds;

@@ -21,7 +21,7 @@ constexpr int kMaxPlanLength = 400;
 // Positions near flat are searched breadth first, which gives a shortest answer.
 constexpr int kBreadthFirstDeviation = 16;
 // Weight of an off-target cell that no neighbour can feed or take from now.
-constexpr int kStuckPenalty = 6;
+constexpr int kStuckPenalty = 4;
 constexpr std::size_t kFirstBeamWidth = 16;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
