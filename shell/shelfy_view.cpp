@@ -32,8 +32,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   // Every paint renews its whole area from the off-screen surface.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  m_gameTimer.setTimerType(Qt::PreciseTimer);
-  connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
+  connect(&m_gameTimer, &GameClock::Tick, this, &CShelfyView::OnGameTimer);
 
   // Music file "shelfy.mid" with its loop switch: set up here once sound lands.
   const QString section = QString::fromLatin1(kSettingsSection);
@@ -49,7 +48,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
 }
 
 CShelfyView::~CShelfyView() {
-  m_gameTimer.stop();
+  m_gameTimer.Stop();
   const QString section = QString::fromLatin1(kSettingsSection);
   m_settings.WriteInt(section, kGoalSetting, m_goalShown ? 1 : 0);
   m_settings.WriteInt(section, kBgmSetting, m_bgmOn ? 1 : 0);
@@ -129,9 +128,9 @@ void CShelfyView::OnGameTimer() {
   m_game.GameTick();
 }
 
-void CShelfyView::StartGameTimer(int periodMs) { m_gameTimer.start(periodMs); }
+void CShelfyView::StartGameTimer(int periodMs) { m_gameTimer.Start(periodMs); }
 
-void CShelfyView::StopGameTimer() { m_gameTimer.stop(); }
+void CShelfyView::StopGameTimer() { m_gameTimer.Stop(); }
 
 void CShelfyView::RequestRepaint(const Rect& rect) {
   if (rect.IsEmpty()) return;
