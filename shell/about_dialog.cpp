@@ -1,9 +1,11 @@
 #include "about_dialog.h"
 
-#include <QApplication>
+#include <QIcon>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+
+#include "resource_paths.h"
 
 namespace shelfy {
 
@@ -24,7 +26,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   m_baseY = fm.height();
 
   auto* icon = new QLabel(this);
-  icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  icon->setPixmap(QIcon(QString::fromLatin1(resources::IconPath(32))).pixmap(32, 32));
   icon->setGeometry(QRect(FromDialogUnits(7, 7, 0, 0).topLeft(), QSize(32, 32)));
   icon->setAccessibleName(QStringLiteral("Shelfy"));
 

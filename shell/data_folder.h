@@ -7,5 +7,8 @@
 namespace shelfy {
 
 QString DataFolder();
+// Points the program at another data folder (tests, tools); empty restores
+// the usual one.
+void SetDataFolder(const QString& folder);
 
 }  // namespace shelfy

@@ -63,6 +63,9 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   setWindowIcon(icon);
 
   setCentralWidget(m_view);
+  // The window resizes around its bars; sliding them in as well would make
+  // it jump twice.
+  setAnimated(false);
   m_view->installEventFilter(this);
   // After every game step the toolbar catches up with the game.
   connect(&m_view->Clock(), &GameClock::Tick, this, &CMainFrame::ScheduleUpdate);
