@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 
 #include "main_frame.h"
@@ -12,20 +13,32 @@
 namespace shelfy {
 namespace {
 
-TEST(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
-  qputenv("QT_SCALE_FACTOR", "2");
-  test::App();
-  test::ClearSettings();
-  PictureSets sets;
-  CMainFrame frame(sets, {"shelfy"});
-  test::ScriptedAsker asker;
-  frame.View().SetAsker(&asker);
-  test::UseFixtures(frame.View().Design());
-  frame.InitialUpdate();
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  ASSERT_DOUBLE_EQ(frame.devicePixelRatioF(), 2.0);
-  frame.View().StopGameTimer();
+// The real window at a scale factor of 2, on a fixed board, its timer stopped.
+class HighDpi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("QT_SCALE_FACTOR", "2");
+    test::App();
+    test::ClearSettings();
+    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    m_frame->View().SetAsker(&m_asker);
+    test::UseFixtures(m_frame->View().Design());
+    m_frame->View().Generator().Seed(7);
+    m_frame->InitialUpdate();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_DOUBLE_EQ(m_frame->devicePixelRatioF(), 2.0);
+    ASSERT_TRUE(test::WaitSettled(m_frame->View()));
+    m_frame->View().StopGameTimer();
+  }
+
+  PictureSets m_sets;
+  test::ScriptedAsker m_asker;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
+  CMainFrame& frame = *m_frame;
 
   const QImage shown = frame.View().grab().toImage();
   const QImage& scene = frame.View().Renderer().Surface();
@@ -41,21 +54,8 @@ TEST(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
   }
 }
 
-TEST(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
-  qputenv("QT_SCALE_FACTOR", "2");
-  test::App();
-  test::ClearSettings();
-  PictureSets sets;
-  CMainFrame frame(sets, {"shelfy"});
-  test::ScriptedAsker asker;
-  frame.View().SetAsker(&asker);
-  test::UseFixtures(frame.View().Design());
-  frame.View().Generator().Seed(7);
-  frame.InitialUpdate();
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  ASSERT_TRUE(test::WaitSettled(frame.View()));
-  frame.View().StopGameTimer();
+TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
+  CMainFrame& frame = *m_frame;
   CShelfyView& view = frame.View();
   const BoardState& s = view.State();
 
