@@ -5,17 +5,16 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
 #include "about_dialog.h"
+#include "identity.h"
 #include "data_folder.h"
 #include "resource_paths.h"
 #include "settings_store.h"
@@ -29,7 +28,6 @@ namespace shelfy {
 
 namespace {
 
-constexpr const char* kPlacementSetting = "Placement";
 // The bars' state lives beside "Settings", as the frame's own section.
 constexpr const char* kBarStateKey = "ControlBars/State";
 constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
@@ -57,10 +55,7 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // A caption with the system menu, minimise and close; never resized.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(QString::fromUtf8(kWindowTitle));
-  QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
-  setWindowIcon(icon);
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
 
   setCentralWidget(m_view);
   // The window resizes around its bars; sliding them in as well would make
@@ -236,7 +231,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   const BoardState& s = v.State();
   CommandState c;
   c.phase = s.m_phase;
-  c.editMode = v.m_editMode != 0;
+  c.editMode = s.m_editMode != 0;
   c.problemOpen = !v.m_problemPath.isEmpty();
   c.newGameEnabled = s.m_newGameEnabled != 0;
   // Undo also waits while a move or chain step is still being carried out.
@@ -248,7 +243,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   c.goalShown = v.m_goalShown != 0;
   c.bgmOn = v.m_bgmOn != 0;
   c.soundOn = v.m_soundOn != 0;
-  c.beginnerMode = v.m_beginnerMode != 0;
+  c.beginnerMode = m_view->Engine().BeginnerMode();
   c.designCustom = m_view->Design().m_designCustom != 0;
   for (Byte changed : m_pictures.m_designChanged) c.designChanged = c.designChanged || changed;
   c.toolbarVisible = !m_toolBar->isHidden();
@@ -388,9 +383,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 // Placement and bar state
 
 void CMainFrame::RestorePlacement() {
-  SettingsStore store;
-  const QString stored =
-      store.ReadString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kPlacementSetting), QString());
+  const QString stored = SettingsStore().ReadString(Setting::kPlacement);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect desktop = screen ? screen->availableGeometry() : QRect();
   const QSize size = sizeHint();
@@ -422,8 +415,7 @@ void CMainFrame::SavePlacement() {
   p.top = frame.top();
   p.right = frame.left() + frame.width();
   p.bottom = frame.top() + frame.height();
-  SettingsStore store;
-  store.WriteString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kPlacementSetting), FormatPlacement(p));
+  SettingsStore().WriteString(Setting::kPlacement, FormatPlacement(p));
 }
 
 void CMainFrame::SaveBarState() {
@@ -433,16 +425,12 @@ void CMainFrame::SaveBarState() {
     out.setVersion(QDataStream::Qt_6_4);
     out << kBarStateMagic << kBarStateVersion << !statusBar()->isHidden() << saveState(kToolbarStateVersion);
   }
-  QSettings settings(QStringLiteral("Corvanel"), QStringLiteral("Shelfy"));
-  settings.setValue(QString::fromLatin1(kBarStateKey), blob);
-  settings.sync();
+  SettingsStore().WriteBytes(QString::fromLatin1(kBarStateKey), blob);
 }
 
 void CMainFrame::RestoreBarState() {
-  const QSettings settings(QStringLiteral("Corvanel"), QStringLiteral("Shelfy"));
-  const QVariant value = settings.value(QString::fromLatin1(kBarStateKey));
-  if (!value.isValid()) return;
-  QByteArray blob = value.toByteArray();
+  QByteArray blob = SettingsStore().ReadBytes(QString::fromLatin1(kBarStateKey));
+  if (blob.isEmpty()) return;
   QDataStream in(&blob, QIODevice::ReadOnly);
   in.setVersion(QDataStream::Qt_6_4);
   quint32 magic = 0;
@@ -459,7 +447,7 @@ void CMainFrame::RestoreBarState() {
 // ---------------------------------------------------------------------------
 // Command handlers
 
-void CMainFrame::OnNewGame() { m_view->Engine().StartGame(true, true); }
+void CMainFrame::OnNewGame() { m_view->Engine().StartGame(StartQuestion::kAsk, StartLayout::kGenerate); }
 
 void CMainFrame::OnExit() { close(); }
 
@@ -496,17 +484,18 @@ void CMainFrame::OnNormalMode() { SwitchMode(false); }
 
 void CMainFrame::SwitchMode(bool beginner) {
   CShelfyView& v = *m_view;
-  if ((v.m_beginnerMode != 0) == beginner) return;
+  Game& game = v.Engine();
+  if (game.BeginnerMode() == beginner) return;
   const int phase = v.State().m_phase;
   if (phase != Idle && phase != Selected) {
     // A collapse runs or no game is under way: the next game uses it.
-    v.m_beginnerMode = beginner ? 1 : 0;
+    game.SetBeginnerMode(beginner);
     return;
   }
-  const char* question = v.m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
+  const char* question = v.State().m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
   if (!m_asker->AskYesNo(QString::fromUtf8(question))) return;
-  v.m_beginnerMode = beginner ? 1 : 0;
-  v.Engine().StartGame(false, true);
+  game.SetBeginnerMode(beginner);
+  game.StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate);
 }
 
 void CMainFrame::OnHelp() {

@@ -24,8 +24,6 @@ namespace shelfy {
 class CShelfyView;
 struct PictureSets;
 
-inline constexpr const char* kWindowTitle = "Shelfy for Windows";
-
 namespace texts {
 inline constexpr const char* kModeSwitchEditing =
     "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？";

@@ -267,7 +267,7 @@ TEST_F(FrameTest, MinimisedOrHiddenWindowPausesTheGame) {
 
 TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   Create();
-  ASSERT_EQ(View().m_beginnerMode, 1);
+  ASSERT_TRUE(View().Engine().BeginnerMode());
   // Already in beginner mode: nothing, no question.
   m_frame->ExecuteCommand(kBeginnerMode);
   EXPECT_TRUE(m_asker.m_asked.empty());
@@ -277,7 +277,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   m_frame->ExecuteCommand(kNormalMode);
   ASSERT_EQ(m_asker.m_asked.size(), 1u);
   EXPECT_EQ(m_asker.m_asked[0], QString::fromUtf8(texts::kModeSwitchPlaying));
-  EXPECT_EQ(View().m_beginnerMode, 1);
+  EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, heights);
   m_frame->UpdatePopup(3);
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
@@ -286,16 +286,16 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   m_asker.m_answers = {true};
   m_frame->ExecuteCommand(kNormalMode);
   EXPECT_EQ(m_asker.m_asked.size(), 2u);  // no second question from the new game
-  EXPECT_EQ(View().m_beginnerMode, 0);
+  EXPECT_FALSE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_phase, Idle);
   EXPECT_NE(State().m_heights, heights);
 
-  View().m_editMode = 1;
+  State().m_editMode = 1;
   m_asker.m_answers = {false};
   m_frame->ExecuteCommand(kBeginnerMode);
   EXPECT_EQ(m_asker.m_asked.back(), QString::fromUtf8(texts::kModeSwitchEditing));
-  EXPECT_EQ(View().m_beginnerMode, 0);
-  View().m_editMode = 0;
+  EXPECT_FALSE(View().Engine().BeginnerMode());
+  State().m_editMode = 0;
 
   // Finished: the flag flips at once, the next game uses it.
   State().m_phase = Finished;
@@ -303,7 +303,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   const std::size_t asked = m_asker.m_asked.size();
   m_frame->ExecuteCommand(kBeginnerMode);
   EXPECT_EQ(m_asker.m_asked.size(), asked);
-  EXPECT_EQ(View().m_beginnerMode, 1);
+  EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, finished);
   m_frame->UpdatePopup(3);
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
