@@ -118,6 +118,7 @@ void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
 void CMainFrame::BuildToolbar() {
   m_toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
   m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+  m_toolBar->setAccessibleName(m_toolBar->windowTitle());
   m_toolBar->setIconSize(QSize(kIconSize, kIconSize));
   m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   m_toolBar->setMovable(true);
@@ -155,9 +156,11 @@ void CMainFrame::BuildToolbar() {
 void CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setAccessibleName(QStringLiteral("ステータス バー"));
   bar->setSizeGripEnabled(false);
   m_statusPane = new QLabel(QString::fromUtf8(texts::kIdleStatus), bar);
   m_statusPane->setObjectName(QStringLiteral("MessagePane"));
+  m_statusPane->setAccessibleDescription(QStringLiteral("メッセージ"));
   // Long texts are cut at the edge rather than widening the window.
   m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_statusPane->setMinimumWidth(1);
@@ -169,6 +172,7 @@ void CMainFrame::BuildMenuBar() {
   QMenuBar* bar = menuBar();
   // Menus exported to a desktop's global menu would be drawn by the desktop.
   bar->setNativeMenuBar(false);
+  bar->setAccessibleName(QStringLiteral("メニュー バー"));
   bar->setStyle(m_menuStyle.get());
   bar->clear();
   for (QMenu* old : m_popups) {

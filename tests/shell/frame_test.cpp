@@ -157,6 +157,12 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
   ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isFloating(); }, 2000));
   ExpectClientAreaHeld("floating");
   EXPECT_LT(m_frame->height(), top.height());
+  // A floating toolbar still puts its status texts into the frame's pane.
+  QToolButton* goal = Button(kGoal);
+  ASSERT_EQ(goal->window(), bar);
+  QTest::mouseMove(bar->windowHandle(), goal->mapTo(bar, goal->rect().center()));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return m_frame->StatusPane()->text() == QStringLiteral("目標の本の配置を表示あるいは非表示にします"); }, 2000));
 }
 
 TEST_F(FrameTest, StoredPlacementGivesTheCornerWithTheStandardSize) {
