@@ -252,7 +252,9 @@ void MnemonicMenu::keyPressEvent(QKeyEvent* event) {
   event->accept();
   const int position = MnemonicPosition(m_popup, typed[0].unicode());
   const QList<QAction*> items = actions();
-  if (position < 0 || position >= items.size()) {
+  // No match closes the pop-up; so does the mnemonic of a disabled item,
+  // which runs nothing.
+  if (position < 0 || position >= items.size() || !items[position]->isEnabled()) {
     close();
     return;
   }

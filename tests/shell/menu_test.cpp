@@ -352,6 +352,19 @@ TEST_F(MenuBarTest, KeyThatIsNoMnemonicClosesTheMenuAndRunsNothing) {
   EXPECT_EQ(m_frame->View().State().m_heights, before.m_heights);
 }
 
+TEST_F(MenuBarTest, MnemonicOfADisabledItemClosesTheMenuAndRunsNothing) {
+  // Open problem is disabled while the collapse after a clear runs.
+  int opened = 0;
+  m_frame->SetCommandHandler(kOpenProblem, [&] { ++opened; });
+  m_frame->View().State().m_newGameEnabled = 0;
+  QMenu* menu = OpenGameMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(m_frame->MenuAction(kOpenProblem)->isEnabled());
+  QTest::keyClick(menu, Qt::Key_O);
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
+  EXPECT_EQ(opened, 0);
+}
+
 TEST_F(MenuBarTest, HighlightingItemsLeavesTheStatusPaneAlone) {
   m_frame->View().SetStatusText("そのままの表示");
   QMenu* menu = OpenGameMenu();
