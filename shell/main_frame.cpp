@@ -135,8 +135,8 @@ void CMainFrame::BuildToolbar() {
     auto* action = new QAction(m_toolBar);
     QIcon icon;
     for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-      icon.addPixmap(ToolbarPixmap(m_toolbarIcons, picture, false), QIcon::Normal, state);
-      icon.addPixmap(ToolbarPixmap(m_toolbarIcons, picture, true), QIcon::Disabled, state);
+      AddCrispPixmap(icon, ToolbarPixmap(m_toolbarIcons, picture, false), QIcon::Normal, state);
+      AddCrispPixmap(icon, ToolbarPixmap(m_toolbarIcons, picture, true), QIcon::Disabled, state);
     }
     ++picture;
     action->setIcon(icon);

@@ -99,18 +99,28 @@ IconStrip::IconStrip(const QImage& strip, QRgb key, const QPalette& palette) {
   }
 }
 
+void AddCrispPixmap(QIcon& icon, const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) {
+  // Whole multiples made pixel by pixel, so a scaled screen gets sharp icons
+  // rather than smoothed ones.
+  for (int factor = 1; factor <= 3; ++factor) {
+    icon.addPixmap(factor == 1 ? pixmap : pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio,
+                                                         Qt::FastTransformation),
+                   mode, state);
+  }
+}
+
 QIcon MenuItemIcon(const IconStrip& icons, int index) {
   QIcon icon;
   if (index < 0 || index >= icons.Count()) return icon;
   if (index == kCheckIcon) {
-    icon.addPixmap(icons.Normal(kCheckIcon), QIcon::Normal, QIcon::On);
-    icon.addPixmap(icons.Normal(kEmptyIcon), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(icons.Disabled(kCheckIcon), QIcon::Disabled, QIcon::On);
-    icon.addPixmap(icons.Disabled(kCheckIcon), QIcon::Disabled, QIcon::Off);
+    AddCrispPixmap(icon, icons.Normal(kCheckIcon), QIcon::Normal, QIcon::On);
+    AddCrispPixmap(icon, icons.Normal(kEmptyIcon), QIcon::Normal, QIcon::Off);
+    AddCrispPixmap(icon, icons.Disabled(kCheckIcon), QIcon::Disabled, QIcon::On);
+    AddCrispPixmap(icon, icons.Disabled(kCheckIcon), QIcon::Disabled, QIcon::Off);
   } else {
     for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-      icon.addPixmap(icons.Normal(index), QIcon::Normal, state);
-      icon.addPixmap(icons.Disabled(index), QIcon::Disabled, state);
+      AddCrispPixmap(icon, icons.Normal(index), QIcon::Normal, state);
+      AddCrispPixmap(icon, icons.Disabled(index), QIcon::Disabled, state);
     }
   }
   return icon;

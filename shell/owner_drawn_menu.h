@@ -45,6 +45,9 @@ class IconStrip {
   QImage m_embossed;
 };
 
+// Adds the picture and its sharp whole-number enlargements to an icon.
+void AddCrispPixmap(QIcon& icon, const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state);
+
 // The icon of a menu item: its picture, its embossed picture when disabled,
 // and for the check mark the empty picture while unchecked.
 QIcon MenuItemIcon(const IconStrip& icons, int index);
