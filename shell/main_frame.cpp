@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -362,6 +363,10 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (m_initialPlacement != InitialPlacement::kNone && !event->spontaneous()) {
+    PlaceOnScreen();
+    m_initialPlacement = InitialPlacement::kNone;
+  }
   UpdatePause();
   ScheduleUpdate();
 }
@@ -388,25 +393,38 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::RestorePlacement() {
   const QString stored = SettingsStore().ReadString(Setting::kPlacement);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect desktop = screen ? screen->availableGeometry() : QRect();
-  const QSize size = sizeHint();
   if (stored.isEmpty()) {
-    if (!desktop.isEmpty()) move(desktop.center() - QPoint(size.width() / 2, size.height() / 2));
+    m_initialPlacement = InitialPlacement::kCentred;
+  } else if (const std::optional<WindowPlacement> placement = ParsePlacement(stored)) {
+    // The stored right and bottom give way to the standard size.
+    m_initialPlacement = InitialPlacement::kStored;
+    move(placement->left, placement->top);
+  } else {
     return;
   }
-  const std::optional<WindowPlacement> placement = ParsePlacement(stored);
-  if (!placement) return;
-  // The stored right and bottom give way to the standard size, and the
-  // window is kept where the player can reach it.
-  QPoint at(placement->left, placement->top);
-  QScreen* target = QGuiApplication::screenAt(at);
-  const QRect area = target ? target->availableGeometry() : desktop;
-  if (!area.isEmpty()) {
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+  PlaceOnScreen();
+}
+
+void CMainFrame::PlaceOnScreen() {
+  // Before the first show the frame's decoration is not known yet; the
+  // first show places the window again with it.
+  const QRect frame = frameGeometry().isValid() && testAttribute(Qt::WA_WState_Created)
+                          ? frameGeometry()
+                          : QRect(pos(), sizeHint());
+  const QPoint offset = pos() - frame.topLeft();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QPoint at = frame.topLeft();
+  if (m_initialPlacement == InitialPlacement::kCentred) {
+    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  } else {
+    // Kept where the player can reach it, as after a monitor was unplugged.
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
   }
-  move(at);
+  move(at + offset);
 }
 
 void CMainFrame::SavePlacement() {

@@ -111,6 +111,7 @@ class CMainFrame : public QMainWindow {
   void BuildToolbar();
   void BuildStatusBar();
   void RestorePlacement();
+  void PlaceOnScreen();
   void SavePlacement();
   void RestoreBarState();
   void SaveBarState();
@@ -140,6 +141,8 @@ class CMainFrame : public QMainWindow {
   int m_updatePasses = 0;
   bool m_updateQueued = false;
   bool m_closing = false;
+  enum class InitialPlacement { kNone, kCentred, kStored };
+  InitialPlacement m_initialPlacement = InitialPlacement::kNone;
 };
 
 }  // namespace shelfy

@@ -174,6 +174,12 @@ TEST_F(FrameTest, StoredPlacementGivesTheCornerWithTheStandardSize) {
   EXPECT_EQ(m_frame->frameGeometry().topLeft(), QPoint(100, 120));
   EXPECT_EQ(m_frame->size(), standard);
   EXPECT_NE(m_frame->size(), QSize(800, 780));
+  // A corner off every screen (a monitor unplugged since) comes back onto it.
+  m_frame.reset();
+  m_settings.WriteString(kSettingsSection, "Placement", "0:1:-1:-1:-1:-1:-5000:90000:0:0");
+  Create();
+  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(desktop.contains(m_frame->frameGeometry()));
 }
 
 TEST_F(FrameTest, MalformedPlacementIsIgnoredAndAnEmptyOneCentres) {
@@ -184,9 +190,9 @@ TEST_F(FrameTest, MalformedPlacementIsIgnoredAndAnEmptyOneCentres) {
   m_frame.reset();
   // Nothing stored: centred on the desktop.
   test::ClearSettings();
-  Create(false);
+  Create();
   const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect placed(m_frame->pos(), m_frame->sizeHint());
+  const QRect placed = m_frame->frameGeometry();
   EXPECT_LE(std::abs(placed.center().x() - desktop.center().x()), 1);
   EXPECT_LE(std::abs(placed.center().y() - desktop.center().y()), 1);
 }
