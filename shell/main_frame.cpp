@@ -22,7 +22,7 @@
 #include "shelfy_view.h"
 
 #ifndef SHELFY_WEB_PAGE
-#define SHELFY_WEB_PAGE "https://lumenfold.example/shelfy/"
+#error "SHELFY_WEB_PAGE comes from the build (shell/CMakeLists.txt)"
 #endif
 
 namespace shelfy {
@@ -36,10 +36,6 @@ constexpr quint16 kBarStateVersion = 1;
 constexpr int kToolbarStateVersion = 1;
 
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
-QPixmap ToolbarPixmap(const IconStrip& icons, int index, bool disabled) {
-  return disabled ? icons.Disabled(index) : icons.Normal(index);
-}
 
 }  // namespace
 
@@ -136,8 +132,8 @@ void CMainFrame::BuildToolbar() {
     auto* action = new QAction(m_toolBar);
     QIcon icon;
     for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-      AddCrispPixmap(icon, ToolbarPixmap(m_toolbarIcons, picture, false), QIcon::Normal, state);
-      AddCrispPixmap(icon, ToolbarPixmap(m_toolbarIcons, picture, true), QIcon::Disabled, state);
+      AddCrispPixmap(icon, m_toolbarIcons.Normal(picture), QIcon::Normal, state);
+      AddCrispPixmap(icon, m_toolbarIcons.Disabled(picture), QIcon::Disabled, state);
     }
     ++picture;
     action->setIcon(icon);
