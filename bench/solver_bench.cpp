@@ -31,7 +31,7 @@ struct Dealt {
 
 Dealt Deal(std::uint32_t seed) {
   HeadlessGame g(seed);
-  g.m_beginner = true;
+  g.Engine().SetBeginnerMode(true);
   g.NewGame();
   g.Settle();
   return Dealt{g.State().m_heights, g.State().m_target, g.Rng()};
@@ -40,7 +40,7 @@ Dealt Deal(std::uint32_t seed) {
 // Plays the moves through a fresh game of the same seed.
 bool Replays(std::uint32_t seed, const std::vector<SolverMove>& moves) {
   HeadlessGame g(seed);
-  g.m_beginner = true;
+  g.Engine().SetBeginnerMode(true);
   g.NewGame();
   g.Settle();
   for (const SolverMove& m : moves) {
@@ -83,7 +83,7 @@ void BM_SolveNearFlat(benchmark::State& state) {
   const Dealt b = Deal(1);
   const SolveResult full = Solve(b.heights, b.target, b.generator);
   HeadlessGame g(1);
-  g.m_beginner = true;
+  g.Engine().SetBeginnerMode(true);
   g.NewGame();
   g.Settle();
   const std::size_t keep = full.moves.size() > 6 ? full.moves.size() - 6 : 0;

@@ -116,48 +116,32 @@ class NodeTable {
   std::vector<std::int32_t> m_slots = std::vector<std::int32_t>(1024, -1);
 };
 
-// The scratch game's view: nothing to show, and a paint that ends the way
-// every paint does, by finishing the chain step.
+// The scratch game's view: nothing to show, and paints that end the way
+// every paint does.
 class SolverHost final : public EngineHost {
  public:
-  SolverHost(BoardState& state) : m_state(state) {}
   void Attach(Game& game) { m_game = &game; }
   int Paints() const { return m_paints; }
 
-  void StartGameTimer(int) override {}
+  void StartGameTimer(TickPeriod) override {}
   void StopGameTimer() override {}
-  void RequestRepaint(const Rect&) override {}
+  void RequestRepaintCells(std::span<const CellLevel>) override {}
+  void RequestRepaintCharacter() override {}
   void RequestRepaintAll() override {}
   void RepaintNow() override {
     ++m_paints;
-    m_state.m_repaintPending = 0;
-    m_game->FinishChainStep();
+    m_game->OnPainted();
   }
-  bool PaintInProgress() const override { return false; }
-  void UnionCellRect(Rect&, int, int, int) const override {}
-  int ClientWidth() const override { return 0; }
-  int ClientHeight() const override { return 0; }
   void SetStatusText(const std::string&) override {}
   bool AskYesNo(const std::string&) override { return false; }
-  bool BgmOn() const override { return false; }
-  bool MusicDeviceOpen() const override { return false; }
-  bool OpenMusic() override { return false; }
-  bool PlayMusic() override { return false; }
-  bool StopMusic() override { return false; }
-  bool CloseMusic() override { return false; }
-  void PlayEffect(const std::string&) override {}
-  bool EditMode() const override { return false; }
-  int EditChangeLevel() const override { return 2; }
-  void SetEditChangeLevel(int) override {}
+  void MusicGameStarted() override {}
+  void MusicClearedStep() override {}
+  void ResetViewpoint() override {}
   void LeaveEditor(bool) override {}
   void ForgetProblemFile() override {}
   void RecordFinishedGame(int, int) override {}
-  bool BeginnerMode() const override { return true; }
-  void SetRotated(bool) override {}
-  int BookImageCount() const override { return kDefaultBookImageCount; }
 
  private:
-  BoardState& m_state;
   Game* m_game = nullptr;
   int m_paints = 0;
 };
@@ -172,9 +156,10 @@ enum class Stage { kFound, kExhausted, kStopped };
 class Planner {
  public:
   Planner(const CellArray& target, const Random& generator, const SolverBudget& budget)
-      : m_host(m_s), m_game(m_s, m_host, m_scratchRandom), m_target(target), m_generator(generator),
+      : m_game(m_s, m_host, m_scratchRandom), m_target(target), m_generator(generator),
         m_budget(budget), m_start(Clock::now()) {
     m_host.Attach(m_game);
+    m_game.SetBeginnerMode(true);
     for (int k = 0; k < m_s.m_shapeCount; ++k) {
       bool seen = false;
       for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == m_s.m_shapes[static_cast<std::size_t>(k)];
@@ -265,6 +250,7 @@ void Planner::ResetScratch(const CellArray& h) {
   m_s.m_repaintPending = 0;
   m_s.m_inStep = 0;
   m_s.m_hintShown = 0;
+  m_s.m_editMode = 0;
   // Nothing here scores: the best deviation cannot be beaten.
   m_s.m_bestDeviation = 0;
   m_s.m_chain = m_s.m_maxChain = 0;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   // The engine-cli's generator starts from seed 1 unless told otherwise.
   HeadlessGame game(seed.value_or(1));
-  game.m_beginner = true;
+  game.Engine().SetBeginnerMode(true);
   std::string load;
   if (seed) {
     game.NewGame();

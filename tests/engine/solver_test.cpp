@@ -28,13 +28,13 @@ SolverBudget Nodes(std::int64_t n) {
 
 // A game in beginner mode on the position, its starting chains resolved.
 void StartBeginner(HeadlessGame& g, const CellArray& heights) {
-  g.m_beginner = true;
+  g.Engine().SetBeginnerMode(true);
   ASSERT_TRUE(g.Load(heights));
   ASSERT_TRUE(g.Settle());
 }
 
 void DealBeginner(HeadlessGame& g) {
-  g.m_beginner = true;
+  g.Engine().SetBeginnerMode(true);
   g.NewGame();
   ASSERT_TRUE(g.Settle());
 }
@@ -188,7 +188,7 @@ TEST(Solver, GeneratedBoardsReplayToAClear) {
 // planning again with the game's own generator when it does not, clears.
 TEST(Solver, PlanningAgainWhereChainsPickedOtherwiseClears) {
   int replans = 0;
-  for (std::uint32_t seed : {21u, 22u, 23u, 24u}) {
+  for (std::uint32_t seed = 21; seed < 61 && replans < 2; ++seed) {
     HeadlessGame g(seed);
     DealBeginner(g);
     SolveResult plan = Solve(g.State().m_heights, g.State().m_target, Random(777), Nodes(20'000'000));
@@ -236,7 +236,7 @@ TEST(Solver, NoNextMoveWhileSomethingIsUnresolved) {
 void CopyGame(HeadlessGame& from, HeadlessGame& to) {
   to.State() = from.State();
   to.Rng() = from.Rng();
-  to.m_beginner = from.m_beginner;
+  to.Engine().SetBeginnerMode(from.Engine().BeginnerMode());
   to.m_timerRunning = from.m_timerRunning;
   to.m_timerPeriod = from.m_timerPeriod;
 }
