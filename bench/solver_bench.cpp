@@ -105,7 +105,9 @@ BENCHMARK(BM_SolveNearFlat)->Unit(benchmark::kMillisecond);
 
 int Survey(std::uint32_t first, std::uint32_t last, long ms) {
   std::vector<double> times;
+  std::vector<double> firstTimes;
   std::vector<std::size_t> lengths;
+  std::vector<std::size_t> firstLengths;
   int cleared = 0;
   int replayed = 0;
   int cannot = 0;
@@ -121,12 +123,16 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
     nodes += static_cast<double>(r.nodes);
     seconds += r.seconds;
     const bool ok = r.answer == SolveAnswer::kCleared && Replays(seed, r.moves);
-    std::printf("seed %u: %s, %zu moves, %lld nodes, %.1f ms%s\n", seed, SolveAnswerName(r.answer), r.moves.size(),
-                static_cast<long long>(r.nodes), r.seconds * 1000, r.answer == SolveAnswer::kCleared && !ok ? " REPLAY FAILED" : "");
+    std::printf("seed %u: %s, %zu moves (first %zu after %.1f ms), %lld nodes, %.1f ms%s\n", seed,
+                SolveAnswerName(r.answer), r.moves.size(), r.firstLength, r.firstSeconds * 1000,
+                static_cast<long long>(r.nodes), r.seconds * 1000,
+                r.answer == SolveAnswer::kCleared && !ok ? " REPLAY FAILED" : "");
     if (r.answer == SolveAnswer::kCleared) {
       ++cleared;
       times.push_back(r.seconds);
+      firstTimes.push_back(r.firstSeconds);
       lengths.push_back(r.moves.size());
+      firstLengths.push_back(r.firstLength);
     } else if (r.answer == SolveAnswer::kCannot) {
       ++cannot;
     } else {
@@ -134,15 +140,19 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
     }
     replayed += ok ? 1 : 0;
   }
-  std::sort(times.begin(), times.end());
-  std::sort(lengths.begin(), lengths.end());
+  for (auto* v : {&times, &firstTimes}) std::sort(v->begin(), v->end());
+  for (auto* v : {&lengths, &firstLengths}) std::sort(v->begin(), v->end());
   const int total = static_cast<int>(last - first + 1);
   std::printf("seeds %u..%u, %ld ms each: cleared %d of %d (replayed %d), cannot %d, unknown %d\n", first, last, ms,
               cleared, total, replayed, cannot, unknown);
   if (!times.empty()) {
-    std::printf("time to a sequence: median %.1f ms, worst %.1f ms\n", times[times.size() / 2] * 1000,
+    std::printf("time to the first sequence: median %.1f ms, worst %.1f ms\n", firstTimes[firstTimes.size() / 2] * 1000,
+                firstTimes.back() * 1000);
+    std::printf("time to the answer (shortened): median %.1f ms, worst %.1f ms\n", times[times.size() / 2] * 1000,
                 times.back() * 1000);
-    std::printf("moves: median %zu, worst %zu, best %zu\n", lengths[lengths.size() / 2], lengths.back(),
+    std::printf("moves of the first: median %zu, worst %zu\n", firstLengths[firstLengths.size() / 2],
+                firstLengths.back());
+    std::printf("moves of the answer: median %zu, worst %zu, best %zu\n", lengths[lengths.size() / 2], lengths.back(),
                 lengths.front());
   }
   std::printf("nodes/s overall: %.0f\n", seconds > 0 ? nodes / seconds : 0.0);

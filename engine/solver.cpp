@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game.h"
 
@@ -22,7 +23,7 @@ constexpr int kMaxPlanLength = 400;
 constexpr int kBreadthFirstDeviation = 16;
 // Weight of an off-target cell that no neighbour can feed or take from now.
 constexpr int kStuckPenalty = 4;
-constexpr std::size_t kFirstBeamWidth = 16;
+constexpr std::size_t kFirstBeamWidth = 4;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
 // A runaway chain would mean a broken rule; a real one ends long before this.
@@ -164,6 +165,22 @@ class Planner {
       bool seen = false;
       for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == m_s.m_shapes[static_cast<std::size_t>(k)];
       if (!seen) m_distinctShapes.push_back(k);
+      int rows = 0;
+      int cols = 0;
+      Game::ShapeBox(k, rows, cols);
+      const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+          const int want = grid[static_cast<std::size_t>(CellIndex(r, c))];
+          bool paired = false;
+          for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            const int r2 = r + dr;
+            const int c2 = c + dc;
+            if (r2 >= 0 && r2 < rows && c2 >= 0 && c2 < cols && grid[static_cast<std::size_t>(CellIndex(r2, c2))] == want) paired = true;
+          }
+          m_pairedShapes = m_pairedShapes && paired;
+        }
+      }
     }
   }
 
@@ -186,7 +203,9 @@ class Planner {
   int Score(const CellArray& h) const;
   bool Stop();
   Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap);
-  Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned);
+  Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned,
+             int maxDepth = kMaxPlanLength, std::int64_t cap = -1);
+  void Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result);
   std::vector<SolverMove> PathTo(std::int32_t node) const;
 
   BoardState m_s;
@@ -206,6 +225,9 @@ class Planner {
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
   std::array<std::vector<int>, kCellCount> m_neighbours;
   std::int32_t m_foundNode = -1;
+  // Every cell of every shape has a neighbour in the shape asking the same
+  // height, so a cell in a match has an open neighbour as high as itself.
+  bool m_pairedShapes = true;
 };
 
 int Planner::Draw(std::uint32_t n) {
@@ -259,6 +281,16 @@ void Planner::ResetScratch(const CellArray& h) {
 // Before a move the board holds no chain shape, so one after it must take in
 // a cell the move changed.
 bool Planner::ChainCouldStart(int a, int b) const {
+  if (m_pairedShapes) {
+    const auto pairedHere = [&](int cell) {
+      const int v = m_s.m_heights[static_cast<std::size_t>(cell)];
+      for (int j : m_neighbours[static_cast<std::size_t>(cell)]) {
+        if (m_s.m_heights[static_cast<std::size_t>(j)] == v) return true;
+      }
+      return false;
+    };
+    if (!pairedHere(a) && !pairedHere(b)) return false;
+  }
   for (int shape : m_distinctShapes) {
     int rows = 0;
     int cols = 0;
@@ -450,19 +482,22 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
   return Stage::kExhausted;
 }
 
-Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned) {
+// Beam search: every layer keeps the width best-scored new positions.
+Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned, int maxDepth,
+                    std::int64_t cap) {
+  const std::int64_t stopAt = cap < 0 ? m_budget.maxNodes : std::min(m_budget.maxNodes, m_nodes + cap);
   m_table.Clear();
   m_foundNode = -1;
   pruned = false;
   std::vector<std::int32_t> layer{m_table.Insert(Pack(root, draws), -1, 0, 0)};
   std::vector<std::pair<int, std::int32_t>> candidates;
-  for (int depth = 0; depth < kMaxPlanLength && !layer.empty(); ++depth) {
+  for (int depth = 0; depth < maxDepth && !layer.empty(); ++depth) {
     candidates.clear();
     for (std::int32_t parent : layer) {
       const Key key = m_table[parent].key;
       const bool more = Expand(Unpack(key), DrawsOf(key), Model::kReplay,
                                [&](int from, int to, const CellArray& child, std::uint32_t after) {
-                                 if (Stop()) return false;
+                                 if (Stop() || m_nodes >= stopAt) return false;
                                  ++m_nodes;
                                  const std::int32_t c = m_table.Insert(Pack(child, after), parent, from, to);
                                  if (c < 0) return true;
@@ -488,12 +523,40 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
   return Stage::kExhausted;
 }
 
+// Wider beams, each kept below the best length so far, look for a shorter
+// sequence; a beam that never had to drop a position proves none exists.
+void Planner::Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result) {
+  result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+  result.firstLength = result.moves.size();
+  const std::int64_t spare = m_nodes * m_budget.polish;
+  const std::int64_t until = std::min(m_budget.maxNodes, m_nodes + spare);
+  for (std::size_t w = width * kBeamGrowth; !m_stopped && m_nodes < until && !result.moves.empty(); w *= kBeamGrowth) {
+    bool pruned = false;
+    const Stage stage = Beam(root, draws, w, pruned, static_cast<int>(result.moves.size()) - 1, until - m_nodes);
+    if (stage == Stage::kFound) {
+      result.moves = PathTo(m_foundNode);
+      continue;
+    }
+    if (stage == Stage::kExhausted && !pruned) {
+      result.shortest = true;
+      return;
+    }
+    if (stage == Stage::kStopped) return;
+  }
+}
+
 SolveResult Planner::Run(const CellArray& heights) {
   SolveResult result;
   std::uint32_t draws = 0;
   CellArray root{};
   const auto finish = [&](SolveAnswer answer) {
-    if (answer == SolveAnswer::kCleared) Replay(root, draws, result.moves, &result.positions);
+    if (answer == SolveAnswer::kCleared) {
+      Replay(root, draws, result.moves, &result.positions);
+      if (result.firstLength == 0) {
+        result.firstLength = result.moves.size();
+        result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+      }
+    }
     result.answer = answer;
     result.nodes = m_nodes;
     result.seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
@@ -545,6 +608,7 @@ SolveResult Planner::Run(const CellArray& heights) {
     const Stage stage = Beam(root, draws, width, pruned);
     if (stage == Stage::kFound) {
       result.moves = PathTo(m_foundNode);
+      Shorten(root, draws, width, result);
       return finish(SolveAnswer::kCleared);
     }
     if (stage == Stage::kExhausted && !pruned) return finish(SolveAnswer::kCannot);

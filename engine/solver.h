@@ -32,6 +32,9 @@ struct SolverBudget {
   // Zero means no limit.
   std::chrono::milliseconds maxTime{1000};
   std::size_t maxMemoryBytes = std::size_t{512} << 20;
+  // Positions spent looking for a shorter sequence once one is found, as a
+  // multiple of those spent finding it; 0 answers with the first.
+  int polish = 4;
   // Checked as often as the clock; set from another thread to stop early.
   const std::atomic<bool>* cancel = nullptr;
 };
@@ -47,6 +50,9 @@ struct SolveResult {
   bool shortest = false;
   std::int64_t nodes = 0;
   double seconds = 0;
+  // When the first sequence was found, before any shortening.
+  double firstSeconds = 0;
+  std::size_t firstLength = 0;
 };
 
 // Chains pick their shape with the generator, so the plan is made with a copy
