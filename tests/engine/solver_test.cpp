@@ -148,6 +148,12 @@ TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   EXPECT_TRUE(r.moves.empty());
   EXPECT_LE(r.nodes, 500);
 
+  SolverBudget small = Nodes(100'000'000);
+  small.maxMemoryBytes = 64 * 1024;
+  const SolveResult cramped = SolveInPlay(g, small);
+  EXPECT_EQ(cramped.answer, SolveAnswer::kUnknown) << "the memory bound holds the search";
+  EXPECT_LT(cramped.nodes, 100'000);
+
   // A small hopeless board is not proved so within a tiny budget either.
   CellArray split{};
   split.fill(kPillar);
