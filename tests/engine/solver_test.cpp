@@ -140,6 +140,22 @@ TEST(Solver, ProvesHopelessBoards) {
   }
 }
 
+// Narrow beams die out on this small board before the wider one that finds
+// the way: a beam that dropped positions on the way proves nothing.
+TEST(Solver, ADeadBeamIsNoProof) {
+  CellArray b{};
+  b.fill(kPillar);
+  const int cells[] = {2, 5, 1, 2, 4, 6, 8, 4};
+  for (int i = 0; i < 8; ++i) b[CellIndex(i / 4, i % 4)] = cells[i];
+  SolverBudget budget = Nodes(2'000'000);
+  budget.polish = 0;
+  HeadlessGame g(1);
+  StartBeginner(g, b);
+  const SolveResult r = SolveInPlay(g, budget);
+  ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+  EXPECT_TRUE(PlaysToClear(g, r.moves));
+}
+
 TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   HeadlessGame g(11);
   DealBeginner(g);
