@@ -78,7 +78,8 @@ void BM_SolveBeginnerBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveBeginnerBoard)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Near flat: a generated board one solution's last few moves from clear.
+// Near flat: a generated board six moves of one solution from clear; the
+// first answer, unshortened.
 void BM_SolveNearFlat(benchmark::State& state) {
   const Dealt b = Deal(1);
   const SolveResult full = Solve(b.heights, b.target, b.generator);
@@ -94,12 +95,17 @@ void BM_SolveNearFlat(benchmark::State& state) {
     g.Settle();
   }
   std::int64_t nodes = 0;
+  std::int64_t moves = 0;
+  SolverBudget first;
+  first.polish = 0;
   for (auto _ : state) {
-    const SolveResult r = Solve(g.State().m_heights, g.State().m_target, g.Rng());
+    const SolveResult r = Solve(g.State().m_heights, g.State().m_target, g.Rng(), first);
     benchmark::DoNotOptimize(r.moves.data());
     nodes += r.nodes;
+    moves += static_cast<std::int64_t>(r.moves.size());
   }
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+  state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SolveNearFlat)->Unit(benchmark::kMillisecond);
 

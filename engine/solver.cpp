@@ -21,6 +21,8 @@ constexpr std::uint64_t kPillarNibble = 15;
 constexpr int kMaxPlanLength = 400;
 // Positions near flat are searched breadth first, which gives a shortest answer.
 constexpr int kBreadthFirstDeviation = 16;
+// Near flat does not mean near the end: past this many positions the beams take over.
+constexpr std::int64_t kBreadthFirstCap = 500'000;
 // Weight of an off-target cell that no neighbour can feed or take from now.
 constexpr int kStuckPenalty = 4;
 constexpr std::size_t kFirstBeamWidth = 4;
@@ -589,7 +591,7 @@ SolveResult Planner::Run(const CellArray& heights) {
   }
 
   if (DeviationFromFlat(root) <= kBreadthFirstDeviation) {
-    const Stage stage = Breadth(root, draws, Model::kReplay, m_budget.maxNodes / 2);
+    const Stage stage = Breadth(root, draws, Model::kReplay, std::min(m_budget.maxNodes / 2, kBreadthFirstCap));
     if (stage == Stage::kFound) {
       result.moves = PathTo(m_foundNode);
       result.shortest = true;
