@@ -23,6 +23,8 @@ constexpr int kMaxPlanLength = 400;
 constexpr int kBreadthFirstDeviation = 16;
 // Near flat does not mean near the end: past this many positions the beams take over.
 constexpr std::int64_t kBreadthFirstCap = 500'000;
+// Deeper than this, breadth-first search costs more than it is likely to save.
+constexpr std::size_t kBreadthFirstDepth = 4;
 // Weight of an off-target cell that no neighbour can feed or take from now.
 constexpr int kStuckPenalty = 4;
 constexpr std::size_t kFirstBeamWidth = 4;
@@ -154,7 +156,8 @@ enum class Model {
   kAnyChoice,  // every pick a chain could make is a way on
 };
 
-enum class Stage { kFound, kExhausted, kStopped };
+// kShallow: nothing within the depth limit, which left positions unexpanded.
+enum class Stage { kFound, kExhausted, kShallow, kStopped };
 
 class Planner {
  public:
@@ -204,7 +207,8 @@ class Planner {
               std::vector<CellArray>* positions = nullptr);
   int Score(const CellArray& h) const;
   bool Stop();
-  Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap);
+  Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap,
+                int maxDepth = kMaxPlanLength);
   Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned,
              int maxDepth = kMaxPlanLength, std::int64_t cap = -1);
   void Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result);
@@ -452,13 +456,14 @@ std::vector<SolverMove> Planner::PathTo(std::int32_t node) const {
   return moves;
 }
 
-Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap) {
+Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap, int maxDepth) {
   m_table.Clear();
   m_foundNode = -1;
   std::vector<std::int32_t> frontier{m_table.Insert(Pack(root, model == Model::kReplay ? draws : 0), -1, 0, 0)};
   std::vector<std::int32_t> next;
   const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
-  while (!frontier.empty()) {
+  for (int depth = 0; !frontier.empty(); ++depth) {
+    if (depth == maxDepth) return Stage::kShallow;
     next.clear();
     for (std::int32_t parent : frontier) {
       const Key key = m_table[parent].key;
@@ -521,8 +526,7 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
     layer.clear();
     for (const auto& c : candidates) layer.push_back(c.second);
   }
-  if (!layer.empty()) pruned = true;
-  return Stage::kExhausted;
+  return layer.empty() ? Stage::kExhausted : Stage::kShallow;
 }
 
 // Wider beams, each kept below the best length so far, look for a shorter
@@ -532,19 +536,23 @@ void Planner::Shorten(const CellArray& root, std::uint32_t draws, std::size_t wi
   result.firstLength = result.moves.size();
   const std::int64_t spare = m_nodes * m_budget.polish;
   const std::int64_t until = std::min(m_budget.maxNodes, m_nodes + spare);
-  for (std::size_t w = width * kBeamGrowth; !m_stopped && m_nodes < until && !result.moves.empty(); w *= kBeamGrowth) {
+  // The start is not cleared, so one move is as short as it gets.
+  for (std::size_t w = width * kBeamGrowth; !m_stopped && m_nodes < until && result.moves.size() > 1;
+       w *= kBeamGrowth) {
     bool pruned = false;
     const Stage stage = Beam(root, draws, w, pruned, static_cast<int>(result.moves.size()) - 1, until - m_nodes);
     if (stage == Stage::kFound) {
       result.moves = PathTo(m_foundNode);
       continue;
     }
-    if (stage == Stage::kExhausted && !pruned) {
+    if (stage == Stage::kStopped) return;
+    // Every position short of the best length was seen, none of them cleared.
+    if (!pruned) {
       result.shortest = true;
       return;
     }
-    if (stage == Stage::kStopped) return;
   }
+  if (result.moves.size() == 1) result.shortest = true;
 }
 
 SolveResult Planner::Run(const CellArray& heights) {
@@ -590,14 +598,30 @@ SolveResult Planner::Run(const CellArray& heights) {
     return finish(SolveAnswer::kCleared);
   }
 
+  // Near flat, a narrow beam gives a first length; breadth-first search below
+  // it either finds a shorter sequence or shows there is none.
   if (DeviationFromFlat(root) <= kBreadthFirstDeviation) {
-    const Stage stage = Breadth(root, draws, Model::kReplay, std::min(m_budget.maxNodes / 2, kBreadthFirstCap));
-    if (stage == Stage::kFound) {
+    bool pruned = false;
+    const Stage quick = Beam(root, draws, kFirstBeamWidth, pruned);
+    if (quick == Stage::kExhausted && !pruned) return finish(SolveAnswer::kCannot);
+    const bool found = quick == Stage::kFound;
+    if (found) {
       result.moves = PathTo(m_foundNode);
-      result.shortest = true;
-      return finish(SolveAnswer::kCleared);
+      Shorten(root, draws, kFirstBeamWidth, result);
     }
-    if (stage == Stage::kExhausted) return finish(SolveAnswer::kCannot);
+    if (!result.shortest && !m_stopped && (!found || result.moves.size() <= kBreadthFirstDepth + 1)) {
+      const int below = found ? static_cast<int>(result.moves.size()) - 1 : kMaxPlanLength;
+      const Stage stage =
+          Breadth(root, draws, Model::kReplay, std::min(m_budget.maxNodes / 2, kBreadthFirstCap), below);
+      if (stage == Stage::kFound) {
+        result.moves = PathTo(m_foundNode);
+        result.shortest = true;
+        return finish(SolveAnswer::kCleared);
+      }
+      if (stage == Stage::kExhausted && !found) return finish(SolveAnswer::kCannot);
+      if (stage == Stage::kExhausted || stage == Stage::kShallow) result.shortest = found;
+    }
+    if (found) return finish(SolveAnswer::kCleared);
   }
 
   // Beams of growing width look for a sequence. Between them, once the beams
