@@ -1,21 +1,33 @@
 #include "shelfy_app.h"
 
+#include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
-#include "resource_paths.h"
-
+#include "desktop_integration.h"
 #include "main_frame.h"
+#include "resource_paths.h"
+#include "single_instance.h"
 
 namespace shelfy {
 
-CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+QByteArray ReadResourceFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance)
+    : QApplication(argc, argv), m_instance(std::move(instance)) {
   setApplicationName(QStringLiteral("Shelfy"));
-  setOrganizationName(QStringLiteral("Corvanel"));
   // Lets the desktop match the window to its menu entry and icon.
-  setDesktopFileName(QStringLiteral("com.corvanel.Shelfy"));
+  setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QStringLiteral(":/icons/shelfy-%1.png").arg(size), QSize(size, size));
+  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
   setWindowIcon(icon);
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
@@ -23,18 +35,76 @@ CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CShelfyApp::~CShelfyApp() {
-  // The view writes the game switches as it goes.
+  // The frame has stored its placement and bars on close; destroying it
+  // destroys the view, which writes the four game switches. Only then may
+  // a new start take the lock.
   m_mainFrame.reset();
+  m_instance.reset();
 }
 
 bool CShelfyApp::InitInstance() {
-  // The single-instance check goes first here once it lands.
-  // The settings store is rooted at "Corvanel"/"Shelfy" (see SettingsStore).
-  // The problem-file type is registered with the desktop here once it lands.
+  // The single-instance check ran before this object existed (RunShelfy).
+  // The settings store is rooted at company "Corvanel", application "Shelfy".
+  setOrganizationName(QStringLiteral("Corvanel"));
+
+  // Frame and view: constructing the frame constructs the view, then the
+  // frame builds its toolbar, status bar and menus and restores its placement.
   m_mainFrame = std::make_unique<CMainFrame>(m_pictures, arguments());
+  // The view's first initial update: custom pictures, off-screen surface, the
+  // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
   m_mainFrame->show();
+
+  // The marker: from here on a second start finds this window.
+  if (m_instance) {
+    connect(m_instance.get(), &SingleInstance::ActivationRequested, this,
+            [this](const ActivationRequest& request) { BringToFront(m_mainFrame.get(), request); });
+    m_instance->Listen();
+  }
+
+  // A problem file is only ever read at start, so the file type may be
+  // registered once the window is up; the first paint does not wait for it.
+  QTimer::singleShot(0, this, &CShelfyApp::RegisterProblemFileType);
   return true;
+}
+
+void CShelfyApp::RegisterProblemFileType() {
+  ProblemFileType type;
+  type.mimeType = QString::fromLatin1(resources::kProblemMimeType);
+  type.mimePackageName = QString::fromLatin1(resources::kMimePackageName);
+  type.mimePackage = ReadResourceFile(QString::fromLatin1(resources::kMimePackage));
+  type.installedEntryId = QString::fromLatin1(resources::kDesktopFileName) + QStringLiteral(".desktop");
+  type.handlerEntryId = QString::fromLatin1(resources::kProblemHandlerEntry);
+  type.iconName = QString::fromLatin1(resources::kIconName);
+  for (int size : resources::kIconSizes) type.icons.emplace_back(size, ReadResourceFile(QString::fromLatin1(resources::IconPath(size))));
+  type.executable = applicationFilePath();
+  if (type.mimePackage.isEmpty()) return;
+  StartRefresh(shelfy::RegisterProblemFileType(type, DesktopFolders::FromEnvironment()).refresh);
+}
+
+int RunShelfy(int argc, char** argv) {
+  // Pixel art scales best by whole factors.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  // Read before any application object: Qt takes the startup id for its own
+  // first window.
+  const ActivationRequest activation = ActivationRequest::FromEnvironment();
+
+  std::unique_ptr<SingleInstance> instance;
+  if (const std::optional<InstanceAddress> address = DefaultInstanceAddress()) {
+    instance = std::make_unique<SingleInstance>(*address);
+    if (!instance->TryBecomeFirst()) {
+      // A game runs already: bring it to the front and end, without ever
+      // connecting to the window system. A problem file named on this command
+      // line is not handed on.
+      QCoreApplication core(argc, argv);
+      instance->HandOver(activation);
+      return 0;
+    }
+  }
+
+  CShelfyApp app(argc, argv, std::move(instance));
+  if (!app.InitInstance()) return 1;
+  return app.exec();
 }
 
 }  // namespace shelfy

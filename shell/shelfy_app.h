@@ -11,6 +11,7 @@
 namespace shelfy {
 
 class CMainFrame;
+class SingleInstance;
 
 struct DesignSize {
   int width;
@@ -21,11 +22,13 @@ class CShelfyApp : public QApplication {
   Q_OBJECT
 
  public:
-  CShelfyApp(int& argc, char** argv);
+  // `instance` is the lock this process won before the application object
+  // existed; null when the session offers no private place for one.
+  CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance = nullptr);
   ~CShelfyApp() override;
 
-  // Creates frame, view and the first game and shows the window; false ends
-  // the process.
+  // Creates frame, view and the first game, shows the window and lets later
+  // starts find it; false ends the process.
   bool InitInstance();
 
   PictureSets& Pictures() { return m_pictures; }
@@ -35,8 +38,17 @@ class CShelfyApp : public QApplication {
       DesignSize{162, 54}, DesignSize{528, 48}, DesignSize{-1, -1}};
 
  private:
+  void RegisterProblemFileType();
+
   PictureSets m_pictures;
+  // Declared before the frame: the lock outlives the settings the frame and
+  // the view write at the end, so a new start never reads them half written.
+  std::unique_ptr<SingleInstance> m_instance;
   std::unique_ptr<CMainFrame> m_mainFrame;
 };
+
+// The whole life of the process: the single-instance check before any
+// window-system connection, then the application. Returns the exit status.
+int RunShelfy(int argc, char** argv);
 
 }  // namespace shelfy
