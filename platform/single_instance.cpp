@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace shelfy {
@@ -121,6 +127,76 @@ std::optional<ActivationRequest> ActivationRequest::Decode(const QByteArray& byt
   return request;
 }
 
+namespace {
+
+// One unix-domain socket with a send and receive time limit.
+int OpenSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+bool FillAddress(const QString& path, sockaddr_un* address) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof address->sun_path) return false;
+  *address = {};
+  address->sun_family = AF_UNIX;
+  std::memcpy(address->sun_path, bytes.constData(), std::size_t(bytes.size()));
+  return true;
+}
+
+// Waits until `fd` can be read or written; false on timeout or error.
+bool WaitFor(int fd, short events, int timeoutMs) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&entry, 1, timeoutMs);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1 && (entry.revents & events) != 0;
+  }
+}
+
+// A later start talking to us: reads its request, answers, and goes.
+class HandOverClient : public QObject {
+ public:
+  HandOverClient(int fd, SingleInstance* owner, std::function<void(const ActivationRequest&)> accepted)
+      : QObject(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this), m_accepted(std::move(accepted)) {
+    connect(&m_notifier, &QSocketNotifier::activated, this, &HandOverClient::OnReadable);
+    // A client that never finishes its request is dropped.
+    QTimer::singleShot(kClientPatienceMs, this, &HandOverClient::Close);
+  }
+  ~HandOverClient() override { Close(); }
+
+ private:
+  void OnReadable() {
+    char chunk[512];
+    const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) return Finish();
+    m_buffer.append(chunk, qsizetype(n));
+    if (m_buffer.size() > kMaxMessage) return Finish();
+    if (!m_buffer.endsWith("\n\n")) return;
+    const std::optional<ActivationRequest> request = ActivationRequest::Decode(m_buffer);
+    if (request) {
+      ::send(m_fd, kAcknowledge, sizeof kAcknowledge - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      m_accepted(*request);
+    }
+    Finish();
+  }
+  void Close() {
+    if (m_fd < 0) return;
+    m_notifier.setEnabled(false);
+    ::close(m_fd);
+    m_fd = -1;
+  }
+  void Finish() {
+    Close();
+    deleteLater();
+  }
+
+  int m_fd;
+  QSocketNotifier m_notifier;
+  std::function<void(const ActivationRequest&)> m_accepted;
+  QByteArray m_buffer;
+};
+
+}  // namespace
+
 SingleInstance::SingleInstance(InstanceAddress address, QObject* parent)
     : QObject(parent), m_address(std::move(address)), m_lock(m_address.lockPath) {
   // Only a lock whose holder has ended is stale, however old it is. The
@@ -130,62 +206,76 @@ SingleInstance::SingleInstance(InstanceAddress address, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
-  if (m_server) m_server->close();
+  if (m_serverFd < 0) return;
+  delete m_serverNotifier;
+  ::close(m_serverFd);
+  ::unlink(QFile::encodeName(m_address.socketPath).constData());
 }
 
 bool SingleInstance::TryBecomeFirst() { return m_lock.isLocked() || m_lock.tryLock(0); }
 
 bool SingleInstance::HandOver(const ActivationRequest& request, int timeoutMs) {
-  QLocalSocket socket;
-  socket.connectToServer(m_address.socketPath);
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  socket.write(request.Encode());
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  QByteArray answer;
-  while (answer.size() < qsizetype(sizeof kAcknowledge) - 1) {
-    if (!socket.waitForReadyRead(timeoutMs)) break;
-    answer += socket.readAll();
+  sockaddr_un address{};
+  if (!FillAddress(m_address.socketPath, &address)) return false;
+  const int fd = OpenSocket();
+  if (fd < 0) return false;
+  const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  bool answered = false;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const QByteArray message = request.Encode();
+    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL) == message.size()) {
+      QByteArray answer;
+      char chunk[16];
+      while (answer.size() < qsizetype(sizeof kAcknowledge) - 1 && WaitFor(fd, POLLIN, timeoutMs)) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, qsizetype(n));
+      }
+      answered = answer == kAcknowledge;
+    }
   }
-  socket.disconnectFromServer();
-  return answer == kAcknowledge;
+  ::close(fd);
+  return answered;
 }
 
 bool SingleInstance::Listen() {
-  if (m_server) return m_server->isListening();
+  if (m_serverFd >= 0) return true;
   if (!m_lock.isLocked()) return false;
-  m_server = new QLocalServer(this);
-  m_server->setSocketOptions(QLocalServer::UserAccessOption);
+  sockaddr_un address{};
+  if (!FillAddress(m_address.socketPath, &address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
   // We hold the lock, so a socket file there is a crashed process's.
-  QLocalServer::removeServer(m_address.socketPath);
-  connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-  return m_server->listen(m_address.socketPath);
+  ::unlink(address.sun_path);
+  // Only this user may connect, whatever the folder allows.
+  const mode_t previous = ::umask(077);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::umask(previous);
+  if (!bound || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return false;
+  }
+  m_serverFd = fd;
+  m_serverNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(m_serverNotifier, &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
+  return true;
 }
 
-bool SingleInstance::Listening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::Listening() const { return m_serverFd >= 0; }
 
 void SingleInstance::OnNewConnection() {
-  while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    // A client that never finishes its request is dropped.
-    QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
-    auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-      *buffer += socket->readAll();
-      if (buffer->size() > kMaxMessage) {
-        socket->abort();
-        return;
-      }
-      if (!buffer->endsWith("\n\n")) return;
-      const std::optional<ActivationRequest> request = ActivationRequest::Decode(*buffer);
-      buffer->clear();
-      if (!request) {
-        socket->abort();
-        return;
-      }
-      socket->write(kAcknowledge);
-      socket->flush();
-      emit ActivationRequested(*request);
-    });
+  for (;;) {
+    const int client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) return;
+    // Another user's process never gets an answer.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+      ::close(client);
+      continue;
+    }
+    new HandOverClient(client, this, [this](const ActivationRequest& request) { emit ActivationRequested(request); });
   }
 }
 

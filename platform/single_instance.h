@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace shelfy {
@@ -52,13 +52,14 @@ class SingleInstance : public QObject {
   // the first; a lock left by a process that has ended is taken over.
   bool TryBecomeFirst();
 
-  // A second process asks the first to come to the front. Needs an
-  // application object (a QCoreApplication will do). False when nobody
-  // answers, as while the first is still starting.
+  // A second process asks the first to come to the front; needs no
+  // application object. False when nobody answers, as while the first is
+  // still starting.
   bool HandOver(const ActivationRequest& request, int timeoutMs = 2000);
 
   // The first process, once its window is shown: from now on later starts
-  // find it. A socket left behind by a crashed process is replaced.
+  // find it. A socket left behind by a crashed process is replaced. Needs
+  // the application object.
   bool Listen();
   bool Listening() const;
 
@@ -70,7 +71,8 @@ class SingleInstance : public QObject {
 
   InstanceAddress m_address;
   QLockFile m_lock;
-  QLocalServer* m_server = nullptr;
+  int m_serverFd = -1;
+  QSocketNotifier* m_serverNotifier = nullptr;
 };
 
 // Restores `window` when minimised, brings it to the front and raises its

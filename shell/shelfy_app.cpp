@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
-#include <QTimer>
 
 #include "desktop_integration.h"
+#include "first_paint.h"
 #include "main_frame.h"
+#include "shelfy_view.h"
 #include "resource_paths.h"
 #include "single_instance.h"
 
@@ -26,9 +27,6 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   setApplicationName(QStringLiteral("Shelfy"));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
-  QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
-  setWindowIcon(icon);
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
   setFont(ui);
@@ -53,19 +51,29 @@ bool CShelfyApp::InitInstance() {
   // The view's first initial update: custom pictures, off-screen surface, the
   // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
+  // What the first window need not wait for comes once it is on the screen.
+  QWidget* view = &m_mainFrame->View();
+  AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
+  StampFirstPaint(view);
   m_mainFrame->show();
+  return true;
+}
 
+void CShelfyApp::OnFirstWindowShown() {
   // The marker: from here on a second start finds this window.
   if (m_instance) {
     connect(m_instance.get(), &SingleInstance::ActivationRequested, this,
             [this](const ActivationRequest& request) { BringToFront(m_mainFrame.get(), request); });
     m_instance->Listen();
   }
-
+  // Decoding the icons costs more than the rest of the window's set-up; the
+  // desktop takes the new icon when it comes.
+  QIcon icon;
+  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
+  setWindowIcon(icon);
   // A problem file is only ever read at start, so the file type may be
-  // registered once the window is up; the first paint does not wait for it.
-  QTimer::singleShot(0, this, &CShelfyApp::RegisterProblemFileType);
-  return true;
+  // registered now; it is read-and-compare unless something changed.
+  RegisterProblemFileType();
 }
 
 void CShelfyApp::RegisterProblemFileType() {
@@ -96,7 +104,6 @@ int RunShelfy(int argc, char** argv) {
       // A game runs already: bring it to the front and end, without ever
       // connecting to the window system. A problem file named on this command
       // line is not handed on.
-      QCoreApplication core(argc, argv);
       instance->HandOver(activation);
       return 0;
     }

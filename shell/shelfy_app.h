@@ -27,8 +27,9 @@ class CShelfyApp : public QApplication {
   CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance = nullptr);
   ~CShelfyApp() override;
 
-  // Creates frame, view and the first game, shows the window and lets later
-  // starts find it; false ends the process.
+  // Creates frame, view and the first game and shows the window; once it is
+  // on the screen, later starts find it and the file type is registered.
+  // False ends the process.
   bool InitInstance();
 
   PictureSets& Pictures() { return m_pictures; }
@@ -38,6 +39,7 @@ class CShelfyApp : public QApplication {
       DesignSize{162, 54}, DesignSize{528, 48}, DesignSize{-1, -1}};
 
  private:
+  void OnFirstWindowShown();
   void RegisterProblemFileType();
 
   PictureSets m_pictures;

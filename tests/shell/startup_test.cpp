@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -32,6 +31,7 @@ class StartupTest : public ::testing::Test {
     Core();
     const std::optional<InstanceAddress> address = DefaultInstanceAddress();
     ASSERT_TRUE(address);
+    m_address = *address;
     m_socket = address->socketPath;
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -62,9 +62,8 @@ class StartupTest : public ::testing::Test {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs && game.state() != QProcess::NotRunning) {
-      QLocalSocket probe;
-      probe.connectToServer(m_socket);
-      if (probe.waitForConnected(200)) return true;
+      // A hand-over the game answers (it only brings the window forward).
+      if (SingleInstance(m_address).HandOver({}, 200)) return true;
       game.waitForFinished(50);
     }
     return false;
@@ -83,6 +82,7 @@ class StartupTest : public ::testing::Test {
     return stamps;
   }
 
+  InstanceAddress m_address;
   QString m_socket;
   QProcessEnvironment m_environment;
   std::vector<QProcess*> m_processes;

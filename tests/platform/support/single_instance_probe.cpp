@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
   if (!address) return 4;
   shelfy::SingleInstance instance(*address);
   if (!instance.TryBecomeFirst()) {
-    QCoreApplication core(argc, argv);
     return instance.HandOver(activation) ? 0 : 3;
   }
 
