@@ -6,9 +6,10 @@
 
 #include "desktop_integration.h"
 #include "first_paint.h"
+#include "identity.h"
 #include "main_frame.h"
-#include "shelfy_view.h"
 #include "resource_paths.h"
+#include "shelfy_view.h"
 #include "single_instance.h"
 
 namespace shelfy {
@@ -24,7 +25,7 @@ QByteArray ReadResourceFile(const QString& path) {
 
 CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance)
     : QApplication(argc, argv), m_instance(std::move(instance)) {
-  setApplicationName(QStringLiteral("Shelfy"));
+  setApplicationName(QString::fromLatin1(kApplicationName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   QFont ui(QStringLiteral("IPAGothic"));
@@ -42,8 +43,8 @@ CShelfyApp::~CShelfyApp() {
 
 bool CShelfyApp::InitInstance() {
   // The single-instance check ran before this object existed (RunShelfy).
-  // The settings store is rooted at company "Corvanel", application "Shelfy".
-  setOrganizationName(QStringLiteral("Corvanel"));
+  // The settings store is rooted at the company key.
+  setOrganizationName(QString::fromLatin1(kCompanyName));
 
   // Frame and view: constructing the frame constructs the view, then the
   // frame builds its toolbar, status bar and menus and restores its placement.

@@ -82,7 +82,7 @@ class Shots {
     BoardState& s = m_view.State();
     // A new random game, the way every start begins.
     m_view.Generator().Seed(20261218);
-    m_view.Engine().StartGame(false, true);
+    m_view.Engine().StartGame(shelfy::StartQuestion::kDontAsk, shelfy::StartLayout::kGenerate);
     if (!WaitFor([&] { return Settled(s); })) return Fail("the new game does not settle");
     if (!Save(QStringLiteral("window.png"), true) || !Save(QStringLiteral("board.png"))) return false;
 
