@@ -167,6 +167,10 @@ std::optional<QByteArray> HandlerEntry(const ProblemFileType& type) {
   text += "Comment=Opens a Shelfy problem file\n";
   text += "Comment[ja]=Shelfy の問題ファイルを開きます\n";
   text += "Exec=" + program->toUtf8() + " %f\n";
+  // Desktops hide the entry once the program is gone (a removed build).
+  QString tryExec = type.executable;
+  tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  text += "TryExec=" + tryExec.toUtf8() + '\n';
   text += "Icon=" + type.iconName.toUtf8() + '\n';
   text += "Terminal=false\n";
   // An open action, not a menu entry.

@@ -157,6 +157,7 @@ TEST_F(DesktopIntegrationTest, FreshRegistrationIsWhatTheDesktopToolsSee) {
   const QByteArray text = ReadFile(entry);
   EXPECT_TRUE(text.contains("\nNoDisplay=true\n"));
   EXPECT_TRUE(text.contains("\nExec=\"" + m_program.toUtf8() + "\" %f\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nTryExec=" + m_program.toUtf8() + "\n")) << text.toStdString();
 }
 
 TEST_F(DesktopIntegrationTest, SecondStartRewritesNothing) {
