@@ -129,7 +129,7 @@ std::optional<ActivationRequest> ActivationRequest::Decode(const QByteArray& byt
 
 namespace {
 
-// One unix-domain socket with a send and receive time limit.
+// A unix-domain stream socket that no child process inherits.
 int OpenSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
 bool FillAddress(const QString& path, sockaddr_un* address) {
@@ -158,7 +158,7 @@ class HandOverClient : public QObject {
       : QObject(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this), m_accepted(std::move(accepted)) {
     connect(&m_notifier, &QSocketNotifier::activated, this, &HandOverClient::OnReadable);
     // A client that never finishes its request is dropped.
-    QTimer::singleShot(kClientPatienceMs, this, &HandOverClient::Close);
+    QTimer::singleShot(kClientPatienceMs, this, &HandOverClient::Finish);
   }
   ~HandOverClient() override { Close(); }
 
@@ -172,11 +172,10 @@ class HandOverClient : public QObject {
     if (m_buffer.size() > kMaxMessage) return Finish();
     if (!m_buffer.endsWith("\n\n")) return;
     const std::optional<ActivationRequest> request = ActivationRequest::Decode(m_buffer);
-    if (request) {
-      ::send(m_fd, kAcknowledge, sizeof kAcknowledge - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-      m_accepted(*request);
-    }
+    if (request) ::send(m_fd, kAcknowledge, sizeof kAcknowledge - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // Done with the client before the window is raised, which may run events.
     Finish();
+    if (request) m_accepted(*request);
   }
   void Close() {
     if (m_fd < 0) return;
