@@ -8,6 +8,7 @@ packages=(
   libsdl2-mixer-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth
   xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+  openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do
