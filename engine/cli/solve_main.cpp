@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     load = "load";
-    for (int v : *cells) load += " " + std::to_string(v);
+    for (int v : *cells) {
+      load += ' ';
+      load += std::to_string(v);
+    }
     game.Load(*cells);
   }
   game.Settle();

@@ -217,6 +217,13 @@ std::filesystem::path WriteProblem(const std::string& name, const std::vector<in
   return path;
 }
 
+std::string Quoted(const std::filesystem::path& p) {
+  std::string q(1, '\'');
+  q += p.string();
+  q += '\'';
+  return q;
+}
+
 TEST(SolveTool, SeedAnswerReplaysAfterTheDealingLines) {
   const CliRun r = RunSolve("--seed 6 --ms 20000");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -234,7 +241,7 @@ TEST(SolveTool, ProblemFiles) {
   bumps[1] = 3;
   bumps[14] = -8;
   const auto one = WriteProblem("one-move", bumps);
-  const CliRun r = RunSolve("'" + one.string() + "'");
+  const CliRun r = RunSolve(Quoted(one));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# cleared in 1 moves, none shorter"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# after: mode beginner / load 5 3 4 4"), std::string::npos) << r.out;
@@ -245,7 +252,7 @@ TEST(SolveTool, ProblemFiles) {
   std::vector<int> extra(36, 4);
   extra[7] = 5;
   const auto hopeless = WriteProblem("hopeless", extra);
-  const CliRun cannot = RunSolve("'" + hopeless.string() + "'");
+  const CliRun cannot = RunSolve(Quoted(hopeless));
   EXPECT_EQ(cannot.status, 1);
   EXPECT_EQ(cannot.out, "cannot\n");
 
@@ -254,7 +261,7 @@ TEST(SolveTool, ProblemFiles) {
   const std::filesystem::path refused[] = {WriteProblem("short", bumps, 69), WriteProblem("version", bumps, 70, 5),
                                            WriteProblem("seven", seven)};
   for (const auto& p : refused) {
-    const CliRun bad = RunSolve("'" + p.string() + "'");
+    const CliRun bad = RunSolve(Quoted(p));
     EXPECT_EQ(bad.status, 2) << p;
     EXPECT_EQ(bad.out, "") << p;
     EXPECT_NE(bad.err.find("is not a problem file"), std::string::npos) << p;
