@@ -166,33 +166,13 @@ class Planner {
         m_budget(budget), m_start(Clock::now()) {
     m_host.Attach(m_game);
     m_game.SetBeginnerMode(true);
-    for (int k = 0; k < m_s.m_shapeCount; ++k) {
-      bool seen = false;
-      for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == m_s.m_shapes[static_cast<std::size_t>(k)];
-      if (!seen) m_distinctShapes.push_back(k);
-      int rows = 0;
-      int cols = 0;
-      Game::ShapeBox(k, rows, cols);
-      const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
-      for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-          const int want = grid[static_cast<std::size_t>(CellIndex(r, c))];
-          bool paired = false;
-          for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-            const int r2 = r + dr;
-            const int c2 = c + dc;
-            if (r2 >= 0 && r2 < rows && c2 >= 0 && c2 < cols && grid[static_cast<std::size_t>(CellIndex(r2, c2))] == want) paired = true;
-          }
-          m_pairedShapes = m_pairedShapes && paired;
-        }
-      }
-    }
+    StudyShapes();
   }
 
   SolveResult Run(const CellArray& heights);
 
  private:
-  bool Legal(int i) const { return m_target[static_cast<std::size_t>(i)] >= 0; }
+  void StudyShapes();
   void PrepareLines(const CellArray& heights);
   int Draw(std::uint32_t n);
   void ResetScratch(const CellArray& h);
@@ -235,6 +215,33 @@ class Planner {
   // height, so a cell in a match has an open neighbour as high as itself.
   bool m_pairedShapes = true;
 };
+
+// Notes the distinct shapes of the engine's table and whether each of their
+// cells asks the height of a neighbour in the shape.
+void Planner::StudyShapes() {
+  for (int k = 0; k < m_s.m_shapeCount; ++k) {
+    const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
+    bool seen = false;
+    for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == grid;
+    if (!seen) m_distinctShapes.push_back(k);
+    int rows = 0;
+    int cols = 0;
+    Game::ShapeBox(k, rows, cols);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const int want = grid[static_cast<std::size_t>(CellIndex(r, c))];
+        bool paired = false;
+        for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+          const int r2 = r + dr;
+          const int c2 = c + dc;
+          if (r2 >= 0 && r2 < rows && c2 >= 0 && c2 < cols && grid[static_cast<std::size_t>(CellIndex(r2, c2))] == want)
+            paired = true;
+        }
+        m_pairedShapes = m_pairedShapes && paired;
+      }
+    }
+  }
+}
 
 int Planner::Draw(std::uint32_t n) {
   while (m_draws.size() <= n) m_draws.push_back(m_generator.Next());
