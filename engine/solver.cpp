@@ -99,6 +99,14 @@ class NodeTable {
       if (m_nodes[static_cast<std::size_t>(at)].key == key) return -1;
     }
   }
+  bool Contains(const Key& key) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::int32_t at = m_slots[i];
+      if (at < 0) return false;
+      if (m_nodes[static_cast<std::size_t>(at)].key == key) return true;
+    }
+  }
   const Node& operator[](std::int32_t i) const { return m_nodes[static_cast<std::size_t>(i)]; }
   std::size_t Size() const { return m_nodes.size(); }
   std::size_t Bytes() const {
@@ -206,6 +214,7 @@ class Planner {
   std::int64_t m_nodes = 0;
   bool m_stopped = false;
   NodeTable m_table;
+  NodeTable m_layer;
   std::vector<int> m_distinctShapes;
   // Per cell, the cells in line with it, nearest first, one run per direction.
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
@@ -447,7 +456,7 @@ bool Planner::Stop() {
   if ((m_nodes & 255) == 0) {
     if (m_budget.cancel && m_budget.cancel->load(std::memory_order_relaxed)) return m_stopped = true;
     if (m_budget.maxTime.count() > 0 && Clock::now() - m_start >= m_budget.maxTime) return m_stopped = true;
-    if (m_table.Bytes() > m_budget.maxMemoryBytes) return m_stopped = true;
+    if (m_table.Bytes() + m_layer.Bytes() > m_budget.maxMemoryBytes) return m_stopped = true;
   }
   return false;
 }
@@ -500,6 +509,8 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
 Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned, int maxDepth,
                     std::int64_t cap) {
   const std::int64_t stopAt = cap < 0 ? m_budget.maxNodes : std::min(m_budget.maxNodes, m_nodes + cap);
+  // The table keeps the positions the beam kept, with their way back; the
+  // layer's own table the new ones of one layer, most of which are dropped.
   m_table.Clear();
   m_foundNode = -1;
   pruned = false;
@@ -507,19 +518,21 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
   std::vector<std::pair<int, std::int32_t>> candidates;
   for (int depth = 0; depth < maxDepth && !layer.empty(); ++depth) {
     candidates.clear();
+    m_layer.Clear();
     for (std::int32_t parent : layer) {
       const Key key = m_table[parent].key;
       const bool more = Expand(Unpack(key), DrawsOf(key), Model::kReplay,
                                [&](int from, int to, const CellArray& child, std::uint32_t after) {
                                  if (Stop() || m_nodes >= stopAt) return false;
                                  ++m_nodes;
-                                 const std::int32_t c = m_table.Insert(Pack(child, after), parent, from, to);
-                                 if (c < 0) return true;
+                                 const Key k = Pack(child, after);
+                                 if (m_table.Contains(k)) return true;
                                  if (IsCleared(child, m_target)) {
-                                   m_foundNode = c;
+                                   m_foundNode = m_table.Insert(k, parent, from, to);
                                    return false;
                                  }
-                                 candidates.emplace_back(Score(child), c);
+                                 const std::int32_t c = m_layer.Insert(k, parent, from, to);
+                                 if (c >= 0) candidates.emplace_back(Score(child), c);
                                  return true;
                                });
       if (m_foundNode >= 0) return Stage::kFound;
@@ -531,7 +544,10 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
       candidates.resize(width);
     }
     layer.clear();
-    for (const auto& c : candidates) layer.push_back(c.second);
+    for (const auto& c : candidates) {
+      const Node& n = m_layer[c.second];
+      layer.push_back(m_table.Insert(n.key, n.parent, n.from, n.to));
+    }
   }
   return layer.empty() ? Stage::kExhausted : Stage::kShallow;
 }

@@ -165,10 +165,10 @@ TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   EXPECT_LE(r.nodes, 500);
 
   SolverBudget small = Nodes(100'000'000);
-  small.maxMemoryBytes = 64 * 1024;
+  small.maxMemoryBytes = 1;
   const SolveResult cramped = SolveInPlay(g, small);
   EXPECT_EQ(cramped.answer, SolveAnswer::kUnknown) << "the memory bound holds the search";
-  EXPECT_LT(cramped.nodes, 100'000);
+  EXPECT_LT(cramped.nodes, 1000);
 
   // A small hopeless board is not proved so within a tiny budget either.
   CellArray split{};
