@@ -140,9 +140,9 @@ TEST(Solver, ProvesHopelessBoards) {
   }
 }
 
-// Narrow beams die out on this small board before the wider one that finds
-// the way: a beam that dropped positions on the way proves nothing.
-TEST(Solver, ADeadBeamIsNoProof) {
+// A small board too rough for the breadth-first start: the beams clear it,
+// however narrow beams fare on it first.
+TEST(Solver, BeamsClearASmallRoughBoard) {
   CellArray b{};
   b.fill(kPillar);
   const int cells[] = {2, 5, 1, 2, 4, 6, 8, 4};
