@@ -119,6 +119,9 @@ struct BoardState {
   Byte m_hidePillarsEnabled = 0;
   Byte m_viewpointEnabled = 0;
 
+  // Editor flag (moves here from the view with the seam change).
+  Byte m_editMode = 0;
+
   BoardState();
 
   int Score() const { return m_flatScore + m_chainScore; }

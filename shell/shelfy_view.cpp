@@ -35,7 +35,6 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   m_gameTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
 
-  // Music file "shelfy.mid" with its loop switch: set up here once sound lands.
   const QString section = QString::fromLatin1(kSettingsSection);
   m_bgmOn = m_settings.ReadInt(section, kBgmSetting, 1) != 0;
   m_soundOn = m_settings.ReadInt(section, kSoundSetting, 1) != 0;
@@ -58,6 +57,8 @@ CShelfyView::~CShelfyView() {
 }
 
 void CShelfyView::OnInitialUpdate() {
+  // The sound device gets ready beside the rest of the start-up.
+  m_sound.Start();
   m_design.RestoreDesign();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
   // A problem file named on the command line (m_startupProblemPath) is opened
@@ -162,10 +163,6 @@ void CShelfyView::SetStatusText(const std::string& text) {
 
 bool CShelfyView::AskYesNo(const std::string& question) {
   return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
-}
-
-void CShelfyView::PlayEffect(const std::string&) {
-  // Effects play here once sound lands (only while m_soundOn is set).
 }
 
 void CShelfyView::LeaveEditor(bool) {

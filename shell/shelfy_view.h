@@ -16,6 +16,7 @@
 #include "random.h"
 #include "renderer.h"
 #include "settings_store.h"
+#include "sound_control.h"
 
 namespace shelfy {
 
@@ -50,10 +51,16 @@ class CShelfyView : public QWidget, public EngineHost {
   const QString& StatusText() const { return m_statusText; }
   Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
   std::vector<Hit> HitsAt(int px, int py) const;
+  SoundControl& Sound() { return m_sound; }
 
+ private:
+  // Before the fields below: the two sound switches live in it.
+  SoundControl m_sound{m_state};
+
+ public:
   // View fields other layers read.
-  Byte m_bgmOn = 1;
-  Byte m_soundOn = 1;
+  Byte& m_bgmOn = m_sound.m_bgmOn;
+  Byte& m_soundOn = m_sound.m_soundOn;
   Byte m_beginnerMode = 1;
   Byte m_goalShown = 1;
   int m_rotated = 0;
@@ -76,12 +83,12 @@ class CShelfyView : public QWidget, public EngineHost {
   void SetStatusText(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
   bool BgmOn() const override { return m_bgmOn != 0; }
-  bool MusicDeviceOpen() const override { return false; }
-  bool OpenMusic() override { return false; }
-  bool PlayMusic() override { return false; }
-  bool StopMusic() override { return false; }
-  bool CloseMusic() override { return false; }
-  void PlayEffect(const std::string& file) override;
+  bool MusicDeviceOpen() const override { return m_sound.m_bgmDevice != 0; }
+  bool OpenMusic() override { return m_sound.OpenMusic(); }
+  bool PlayMusic() override { return m_sound.PlayMusic(); }
+  bool StopMusic() override { return m_sound.StopMusic(); }
+  bool CloseMusic() override { return m_sound.CloseMusic(); }
+  void PlayEffect(const std::string& file) override { m_sound.PlayEffect(file); }
   bool EditMode() const override { return m_editMode != 0; }
   int EditChangeLevel() const override { return m_editChangeLevel; }
   void SetEditChangeLevel(int level) override { m_editChangeLevel = level; }

@@ -19,6 +19,8 @@ class IsolatedConfig {
     setenv("HOME", m_dir.c_str(), 1);
     // Widget tests need no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Nor do they make a sound on the developer's speakers.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   ~IsolatedConfig() {
     std::error_code ignored;

@@ -1,0 +1,121 @@
+#include "tune_synth.h"
+
+#include <fluidsynth.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace shelfy {
+
+namespace {
+
+// Voices at once; the tune needs well under this.
+constexpr int kPolyphony = 64;
+
+// The game keeps quiet about sound trouble: FluidSynth's messages go nowhere.
+void SilenceFluidSynthLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, int sampleRate) {
+  SilenceFluidSynthLog();
+  std::unique_ptr<TuneSynth> t(new TuneSynth);
+  t->m_settings = new_fluid_settings();
+  if (!t->m_settings) return nullptr;
+  fluid_settings_setnum(t->m_settings, "synth.sample-rate", sampleRate);
+  fluid_settings_setnum(t->m_settings, "synth.gain", kTuneGain);
+  // Reverb and chorus cost most of the synth's time and add little to a
+  // small tune under a game; one core keeps FluidSynth from starting a
+  // thread pool; the caller locks, so the synth need not.
+  fluid_settings_setint(t->m_settings, "synth.reverb.active", 0);
+  fluid_settings_setint(t->m_settings, "synth.chorus.active", 0);
+  fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
+  fluid_settings_setint(t->m_settings, "synth.polyphony", kPolyphony);
+  fluid_settings_setint(t->m_settings, "synth.threadsafe-api", 0);
+  t->m_synth = new_fluid_synth(t->m_settings);
+  if (!t->m_synth) return nullptr;
+  if (fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1) == FLUID_FAILED) return nullptr;
+  return t;
+}
+
+TuneSynth::~TuneSynth() {
+  DropPlayer();
+  if (m_synth) delete_fluid_synth(m_synth);
+  if (m_settings) delete_fluid_settings(m_settings);
+}
+
+bool TuneSynth::MakePlayer() {
+  DropPlayer();
+  m_player = new_fluid_player(m_synth);
+  if (!m_player) return false;
+  if (fluid_player_add_mem(m_player, m_midi.data(), m_midi.size()) != FLUID_OK) {
+    DropPlayer();
+    return false;
+  }
+  return true;
+}
+
+void TuneSynth::DropPlayer() {
+  if (m_player) {
+    fluid_player_stop(m_player);
+    delete_fluid_player(m_player);
+    m_player = nullptr;
+  }
+  m_playing = false;
+  if (m_synth) fluid_synth_all_sounds_off(m_synth, -1);
+}
+
+bool TuneSynth::Load(std::vector<char> midi) {
+  // FluidSynth reads the header lazily; refuse what is plainly no MIDI file.
+  if (midi.size() < 14 || std::memcmp(midi.data(), "MThd", 4) != 0) return false;
+  m_midi = std::move(midi);
+  return MakePlayer();
+}
+
+void TuneSynth::Unload() {
+  DropPlayer();
+  m_midi.clear();
+}
+
+bool TuneSynth::Play(bool loop) {
+  if (!m_player) return false;
+  if (m_playing) return true;
+  fluid_player_set_loop(m_player, loop ? -1 : 1);
+  if (fluid_player_play(m_player) != FLUID_OK) return false;
+  m_playing = true;
+  return true;
+}
+
+bool TuneSynth::Pause() {
+  if (!m_player) return false;
+  if (m_playing) fluid_player_stop(m_player);
+  m_playing = false;
+  fluid_synth_all_sounds_off(m_synth, -1);
+  return true;
+}
+
+bool TuneSynth::Rewind() {
+  if (!m_player) return false;
+  // A fresh player stands at the start, paused, whatever the old one did;
+  // a seek on the sequencer stops it too.
+  return MakePlayer();
+}
+
+bool TuneSynth::Finished() const {
+  return m_player && m_playing && fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
+}
+
+void TuneSynth::Render(std::int16_t* stereo, int frames) {
+  if (!m_player) {
+    std::memset(stereo, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(frames));
+    return;
+  }
+  fluid_synth_write_s16(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
+}
+
+}  // namespace shelfy
