@@ -1,6 +1,8 @@
 // Thousands of seeded games driven by random input, checking the board's
 // invariants after every action and that no game ever gets stuck.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "engine_fixture.h"
@@ -20,7 +22,7 @@ Multiset LiveBooks(const BoardState& s) {
 class Soak {
  public:
   Soak(std::uint32_t seed, bool beginner) : m_game(seed), m_rng(seed * 7919u + 13u), m_seed(seed) {
-    m_game.m_beginner = beginner;
+    m_game.Engine().SetBeginnerMode(beginner);
   }
 
   void Run(bool nearlyFlat) {
@@ -77,7 +79,7 @@ class Soak {
   void TakeStock() {
     const BoardState& s = m_game.State();
     m_books = LiveBooks(s);
-    m_pictures = (m_game.m_bookImageCount - 3) / 2;
+    m_pictures = (m_game.Engine().BookImageCount() - kPillarFrames) / 2;
     int total = 0;
     for (const auto& [image, count] : m_books) total += count;
     m_limit = std::max(1, (total + m_pictures - 1) / m_pictures);
@@ -149,9 +151,7 @@ class Soak {
       m_game.Enter();
     } else if (r < 76) {
       m_game.m_answerYes = m_rng.Below(2) == 0;
-      const int starts = m_game.m_gameStarts;
-      m_game.NewGame();
-      if (m_game.m_gameStarts != starts) TakeStock();
+      if (m_game.NewGame()) TakeStock();
     } else if (r < 78) {
       for (int t = 0; t < 300; ++t) Tick();
     } else {
@@ -206,9 +206,18 @@ class Soak {
   int m_finishes = 0;
 };
 
+// SHELFY_SOAK_GAMES sets the games per mode for long runs; CI plays 1500.
+std::uint32_t SoakGames() {
+  const char* games = std::getenv("SHELFY_SOAK_GAMES");
+  if (games == nullptr) return 1500;
+  const long n = std::strtol(games, nullptr, 10);
+  return n > 0 ? static_cast<std::uint32_t>(n) : 1500;
+}
+
 void RunSoak(bool beginner) {
   int finishes = 0;
-  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+  const std::uint32_t games = SoakGames();
+  for (std::uint32_t seed = 1; seed <= games; ++seed) {
     Soak soak(seed, beginner);
     soak.Run(seed % 3 == 0);
     if (::testing::Test::HasFailure()) {
@@ -217,7 +226,8 @@ void RunSoak(bool beginner) {
     }
     finishes += soak.Finishes();
   }
-  EXPECT_GT(finishes, 50) << "the soak should also play games to their end";
+  EXPECT_GT(finishes, static_cast<int>(games / 30)) << "the soak should also play games to their end";
+  std::printf("soak: %u games, %d played to their end\n", games, finishes);
 }
 
 TEST(Soak, NormalMode) { RunSoak(false); }
