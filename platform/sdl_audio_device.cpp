@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include "sound_files.h"
 #include "soundfont_search.h"
 #include "tune_synth.h"
@@ -23,6 +27,23 @@ constexpr int kEffectChannel = 0;
 constexpr double kEffectPeak = 0.5;
 
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
+
+#if defined(__linux__)
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its complaints about a missing card to stderr. SDL opens the
+// library at run time; opening it first and keeping it open gives SDL the
+// same instance, with our handler in place.
+void QuietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+#else
+void QuietenAlsa() {}
+#endif
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -44,6 +65,7 @@ bool OpenMixerOrDummy() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Sound trouble is silence, not messages.
   SDL_LogSetOutputFunction(&QuietLog, nullptr);
+  QuietenAlsa();
   if (OpenMixer()) return true;
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   const bool ok = OpenMixer();
@@ -112,13 +134,15 @@ void SdlAudioDevice::OnDeviceOpened(bool ok) {
   StartSounding();
 }
 
-void SdlAudioDevice::StartSynthPreparation() {
+void SdlAudioDevice::StartSynthPreparation(const std::vector<char>& midi) {
   if (m_synthRequested) return;
   m_synthRequested = true;
   m_synthState = Readiness::kPreparing;
-  m_synthWorker = std::thread([this] {
+  m_synthWorker = std::thread([this, midi] {
     std::shared_ptr<TuneSynth> synth;
     if (const auto font = FindSoundFont()) synth = TuneSynth::Create(*font, kSampleRate);
+    // Reads the tune's instruments here rather than on the user's thread.
+    if (synth) synth->Load(midi);
     QMetaObject::invokeMethod(&m_receiver, [this, synth] { OnSynthPrepared(synth); }, Qt::QueuedConnection);
   });
 }
@@ -210,7 +234,7 @@ MusicId SdlAudioDevice::OpenMusic(const std::string& fileName) {
   if (path.isEmpty()) return 0;
   std::vector<char> midi = ReadFileBytes(path);
   if (midi.size() < 14 || !std::equal(midi.begin(), midi.begin() + 4, "MThd")) return 0;
-  StartSynthPreparation();
+  StartSynthPreparation(midi);
   if (m_synth && !m_synth->Load(midi)) return 0;
   m_tune = Tune{NextId(), std::move(midi), true, false};
   return m_tune->id;

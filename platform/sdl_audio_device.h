@@ -65,7 +65,7 @@ class SdlAudioDevice final : public AudioDevice {
   void OnDeviceOpened(bool ok);
   void OnSynthPrepared(std::shared_ptr<TuneSynth> synth);
   void OnTuneEnded(MusicId id, unsigned generation);
-  void StartSynthPreparation();
+  void StartSynthPreparation(const std::vector<char>& midi);
   // Brings the synth in line with the open tune and hooks it into the mixer
   // while it plays.
   void StartSounding();

@@ -2,8 +2,11 @@
 
 #include <fluidsynth.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace shelfy {
 
@@ -11,6 +14,10 @@ namespace {
 
 // Voices at once; the tune needs well under this.
 constexpr int kPolyphony = 64;
+
+// General MIDI's percussion channel takes its kits from bank 128.
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
 
 // The game keeps quiet about sound trouble: FluidSynth's messages go nowhere.
 void SilenceFluidSynthLog() {
@@ -20,7 +27,70 @@ void SilenceFluidSynthLog() {
   });
 }
 
+// Big-endian number of `n` bytes at `p`.
+std::uint32_t BigEndian(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
 }  // namespace
+
+std::set<std::pair<int, int>> TunePresets(const std::vector<char>& midi) {
+  // (channel, program) of every channel that plays a note or changes its
+  // program; a channel starts on program 0.
+  std::set<std::pair<int, int>> presets;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(midi.data());
+  const std::size_t size = midi.size();
+  std::size_t at = 0;
+  while (at + 8 <= size) {
+    const std::uint32_t length = BigEndian(bytes + at + 4, 4);
+    const bool track = std::memcmp(bytes + at, "MTrk", 4) == 0;
+    at += 8;
+    const std::size_t end = length <= size - at ? at + length : size;
+    if (!track) {
+      at = end;
+      continue;
+    }
+    std::array<int, 16> program{};
+    int status = 0;
+    while (at < end) {
+      while (at < end && (bytes[at] & 0x80)) ++at;  // delta time
+      if (++at >= end) break;
+      if (bytes[at] & 0x80) status = bytes[at++];
+      if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+        if (status == 0xFF) ++at;  // meta type
+        std::uint32_t skip = 0;
+        while (at < end && (bytes[at] & 0x80)) skip = (skip << 7) | (bytes[at++] & 0x7F);
+        if (at < end) skip = (skip << 7) | bytes[at++];
+        at = skip <= end - at ? at + skip : end;
+        status = 0;
+        continue;
+      }
+      if (status < 0x80 || at >= end) break;
+      const int channel = status & 0x0F;
+      switch (status & 0xF0) {
+        case 0xC0:
+          program[channel] = bytes[at] & 0x7F;
+          presets.emplace(channel, program[channel]);
+          at += 1;
+          break;
+        case 0xD0:
+          at += 1;
+          break;
+        case 0x90:
+          if (at + 1 < end && bytes[at + 1] != 0) presets.emplace(channel, program[channel]);
+          at += 2;
+          break;
+        default:
+          at += 2;
+          break;
+      }
+    }
+    at = end;
+  }
+  return presets;
+}
 
 std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, int sampleRate) {
   SilenceFluidSynthLog();
@@ -37,9 +107,15 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
   fluid_settings_setint(t->m_settings, "synth.polyphony", kPolyphony);
   fluid_settings_setint(t->m_settings, "synth.threadsafe-api", 0);
+  // Only the instruments a tune uses are read into memory (see Load).
+  fluid_settings_setint(t->m_settings, "synth.dynamic-sample-loading", 1);
   t->m_synth = new_fluid_synth(t->m_settings);
   if (!t->m_synth) return nullptr;
-  if (fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1) == FLUID_FAILED) return nullptr;
+  // Linear interpolation costs a third less than the default fourth order
+  // and is not heard under a game.
+  fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
+  t->m_soundFont = fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
+  if (t->m_soundFont == FLUID_FAILED) return nullptr;
   return t;
 }
 
@@ -73,6 +149,11 @@ void TuneSynth::DropPlayer() {
 bool TuneSynth::Load(std::vector<char> midi) {
   // FluidSynth reads the header lazily; refuse what is plainly no MIDI file.
   if (midi.size() < 14 || std::memcmp(midi.data(), "MThd", 4) != 0) return false;
+  // Pinned presets are read now, on the caller's thread, and never dropped:
+  // the player's program changes on the mixer's thread find them in memory.
+  for (const auto& [channel, program] : TunePresets(midi)) {
+    fluid_synth_pin_preset(m_synth, m_soundFont, channel == kDrumChannel ? kDrumBank : 0, program);
+  }
   m_midi = std::move(midi);
   return MakePlayer();
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // FluidSynth's own opaque types, so that users need not see its headers.
@@ -18,6 +20,9 @@ namespace shelfy {
 // Gain that brings our tune's peaks to about -6 dBFS (FluidSynth's default of
 // 0.2 leaves them near -19 dBFS).
 inline constexpr double kTuneGain = 0.95;
+
+// (channel, program) pairs a standard MIDI file sounds with.
+std::set<std::pair<int, int>> TunePresets(const std::vector<char>& midi);
 
 class TuneSynth {
  public:
@@ -53,6 +58,7 @@ class TuneSynth {
   _fluid_hashtable_t* m_settings = nullptr;
   _fluid_synth_t* m_synth = nullptr;
   _fluid_player_t* m_player = nullptr;
+  int m_soundFont = -1;
   std::vector<char> m_midi;
   bool m_playing = false;
 };
