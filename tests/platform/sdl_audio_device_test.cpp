@@ -171,8 +171,10 @@ TEST_P(EffectTest, ANewEffectCutsOffTheOneStillSounding) {
   audio.PlayEffect("fanfare.wav");
   const long long fanfareAt = Frames();
   ASSERT_TRUE(WaitForFrames(fanfareAt + kRate * 3 / 10));
-  const long long tonAt = Frames();
+  // Read after the call: its first use loads the file, and the driver
+  // goes on writing meanwhile.
   if (GetParam().second) audio.PlayEffect("ton.wav");
+  const long long tonAt = Frames();
   ASSERT_TRUE(WaitForFrames(tonAt + 2 * kRate));
   const std::vector<std::int16_t> s = Written();
 
@@ -181,7 +183,7 @@ TEST_P(EffectTest, ANewEffectCutsOffTheOneStillSounding) {
   const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
   const int rest = Peak(s, after, tonAt + kRate);
   if (GetParam().second) {
-    EXPECT_GE(Peak(s, tonAt, tonAt + kRate / 5), kQuiet) << "the second effect did not sound";
+    EXPECT_GE(Peak(s, tonAt - 2 * SdlAudioDevice::kPeriodFrames, tonAt + kRate / 5), kQuiet) << "the second effect did not sound";
     EXPECT_LT(rest, kQuiet);
   } else {
     EXPECT_GE(rest, kQuiet);
@@ -192,10 +194,13 @@ TEST_F(DiskAudioTest, EffectsPeakWhereTheTunePeaks) {
   SdlAudioDevice audio;
   ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
   for (const char* effect : {"ton.wav", "fanfare.wav"}) {
-    const long long at = Frames();
+    // The driver runs ahead of real time: the effect starts somewhere
+    // between these two.
+    const long long before = Frames();
     audio.PlayEffect(effect);
-    ASSERT_TRUE(WaitForFrames(at + 3 * kRate));
-    const int peak = Peak(Written(), at, at + 3 * kRate);
+    const long long after = Frames();
+    ASSERT_TRUE(WaitForFrames(after + 3 * kRate));
+    const int peak = Peak(Written(), before, after + 3 * kRate);
     EXPECT_GT(peak, 32767 * 0.45) << effect;
     EXPECT_LT(peak, 32767 * 0.55) << effect;
   }
