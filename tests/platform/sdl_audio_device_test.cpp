@@ -238,9 +238,11 @@ TEST_F(DiskAudioTest, EveryOpenGivesANewIdAndOnlyTheLastOneAnswers) {
   const MusicId first = audio.OpenMusic("shelfy.mid");
   ASSERT_NE(first, 0);
   ASSERT_TRUE(audio.PlayMusic(first, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
   const MusicId second = audio.OpenMusic("shelfy.mid");
   ASSERT_NE(second, 0);
   EXPECT_NE(second, first);
+  EXPECT_FALSE(audio.TuneSounding()) << "the first tune plays on";
   // The first was closed by the second open: at most one tune.
   for (bool answered : {audio.PlayMusic(first, true), audio.StopMusic(first), audio.RewindMusic(first), audio.CloseMusic(first)}) {
     EXPECT_FALSE(answered);
