@@ -3,7 +3,8 @@
 // subsystem is started. The device and the SoundFont are prepared on worker
 // threads, so neither delays the caller; a tune opened before they are ready
 // starts as soon as they are. Without a usable device SDL's dummy driver
-// stands in, and everything behaves, silently.
+// stands in, and everything behaves, silently. One at a time in a process:
+// SDL's audio subsystem is the process's own.
 #pragma once
 
 #include <QObject>
