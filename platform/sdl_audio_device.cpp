@@ -94,7 +94,8 @@ void MatchEffectLevel(Mix_Chunk* chunk) {
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont) : m_findSoundFont(std::move(findSoundFont)) {
+  if (!m_findSoundFont) m_findSoundFont = [] { return FindSoundFont(); };
   m_deviceWorker = std::thread([this] {
     const bool ok = OpenMixerOrDummy();
     m_deviceOpenedBySdl = ok;
@@ -140,7 +141,7 @@ void SdlAudioDevice::StartSynthPreparation(const std::vector<char>& midi) {
   m_synthState = Readiness::kPreparing;
   m_synthWorker = std::thread([this, midi] {
     std::shared_ptr<TuneSynth> synth;
-    if (const auto font = FindSoundFont()) synth = TuneSynth::Create(*font, kSampleRate);
+    if (const auto font = m_findSoundFont()) synth = TuneSynth::Create(*font, kSampleRate);
     // Reads the tune's instruments here rather than on the user's thread.
     if (synth) synth->Load(midi);
     QMetaObject::invokeMethod(&m_receiver, [this, synth] { OnSynthPrepared(synth); }, Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,9 +27,12 @@ class TuneSynth;
 
 class SdlAudioDevice final : public AudioDevice {
  public:
+  // Which SoundFont to use; nullopt when there is none.
+  using SoundFontFinder = std::function<std::optional<std::string>()>;
+
   // Starts opening the device at once. Notices come through the event loop
-  // of the constructing thread.
-  SdlAudioDevice();
+  // of the constructing thread. Without a finder the usual search applies.
+  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {});
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -77,6 +81,7 @@ class SdlAudioDevice final : public AudioDevice {
   Mix_Chunk* Effect(const std::string& fileName);
   static void MusicHook(void* self, unsigned char* stream, int bytes);
 
+  SoundFontFinder m_findSoundFont;
   QObject m_receiver;
   MusicNotice m_notice;
   std::thread m_deviceWorker;

@@ -233,6 +233,36 @@ TEST_F(DiskAudioTest, UnknownDriverFallsBackToSilenceAndEverythingAnswers) {
   EXPECT_TRUE(std::all_of(notices.begin(), notices.end(), [](MusicEnd e) { return e == MusicEnd::kAborted; }));
 }
 
+TEST_F(DiskAudioTest, WithoutAUsableSoundFontTheMusicIsSilentAndTheEffectsStillSound) {
+  QTemporaryDir dir;
+  const QString notAFont = dir.filePath(QStringLiteral("broken.sf2"));
+  QFile file(notAFont);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("RIFF....not a SoundFont");
+  file.close();
+  const std::optional<std::string> fonts[] = {std::nullopt, QFile::encodeName(notAFont).toStdString()};
+  for (const auto& font : fonts) {
+    SdlAudioDevice audio([&] { return font; });
+    std::vector<std::pair<MusicEnd, MusicId>> notices;
+    audio.SetMusicNotice([&](MusicEnd end, MusicId id) { notices.emplace_back(end, id); });
+    // The open answers before the font is looked for; the failure follows
+    // as a notice, and later opens refuse at once.
+    const MusicId id = audio.OpenMusic("shelfy.mid");
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(audio.PlayMusic(id, true));
+    ASSERT_TRUE(WaitFor([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices.front(), std::make_pair(MusicEnd::kFailed, id));
+    EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable);
+    EXPECT_FALSE(audio.CloseMusic(id)) << "the failed tune is closed already";
+    EXPECT_EQ(audio.OpenMusic("shelfy.mid"), 0);
+    ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+    const long long before = Frames();
+    audio.PlayEffect("ton.wav");
+    ASSERT_TRUE(WaitForFrames(Frames() + kRate / 2));
+    EXPECT_GE(Peak(Written(), before, Frames()), kQuiet) << "no effect without a SoundFont";
+  }
+}
+
 TEST_F(DiskAudioTest, EveryOpenGivesANewIdAndOnlyTheLastOneAnswers) {
   SdlAudioDevice audio;
   const MusicId first = audio.OpenMusic("shelfy.mid");
