@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -260,6 +261,36 @@ TEST_F(DiskAudioTest, WithoutAUsableSoundFontTheMusicIsSilentAndTheEffectsStillS
     audio.PlayEffect("ton.wav");
     ASSERT_TRUE(WaitForFrames(Frames() + kRate / 2));
     EXPECT_GE(Peak(Written(), before, Frames()), kQuiet) << "no effect without a SoundFont";
+  }
+}
+
+TEST_F(DiskAudioTest, StopSilencesAtOnceAndPlayGoesOn) {
+  SdlAudioDevice audio;
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  ASSERT_TRUE(WaitForFrames(Frames() + kRate));
+  ASSERT_TRUE(audio.StopMusic(id));
+  EXPECT_FALSE(audio.TuneSounding()) << "no synth runs while nothing plays";
+  const long long stoppedAt = Frames();
+  ASSERT_TRUE(WaitForFrames(stoppedAt + kRate / 2));
+  EXPECT_LT(Peak(Written(), stoppedAt + 2 * SdlAudioDevice::kPeriodFrames, Frames()), kQuiet);
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  const long long playedAt = Frames();
+  ASSERT_TRUE(WaitForFrames(playedAt + kRate));
+  EXPECT_GE(Peak(Written(), playedAt, Frames()), kQuiet);
+  EXPECT_TRUE(audio.CloseMusic(id));
+}
+
+// SDL would take these signals for its own event queue, which nobody reads:
+// the game could no longer be ended by them.
+TEST_F(DiskAudioTest, TheGameKeepsItsSignals) {
+  SdlAudioDevice audio;
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
   }
 }
 
