@@ -15,9 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <time.h>
 
+#include "audio_libraries.h"
 #include "main_frame.h"
 #include "picture_sets.h"
 #include "sdl_audio_device.h"
@@ -65,21 +64,30 @@ void MeasureWhilePlaying(double seconds, const char* what) {
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
   const double c1 = CpuSeconds(), w1 = WallSeconds();
+  const char* driver = shelfy::Audio().SDL_GetCurrentAudioDriver();
   std::printf("%s cpu=%.2f peak=%.1f driver=%s\n", what, 100.0 * (c1 - c0) / (w1 - w0), PeakMb(QStringLiteral("self")),
-              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+              driver ? driver : "?");
 }
 
 bool OpenPlainMixer() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const shelfy::AudioLibraries& a = shelfy::Audio();
+  a.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt == 1) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudioDevice(shelfy::SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, shelfy::SdlAudioDevice::kPeriodFrames, nullptr, 0) == 0) {
+    if (attempt == 1) a.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (a.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        a.Mix_OpenAudioDevice(shelfy::SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, shelfy::SdlAudioDevice::kPeriodFrames, nullptr, 0) == 0) {
       return true;
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    a.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   return false;
+}
+
+// The mixer's own music functions, which the game does not use.
+template <typename F>
+F Mixer(const char* name) {
+  void* mixer = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  return mixer ? reinterpret_cast<F>(dlsym(mixer, name)) : nullptr;
 }
 
 // SDL2_mixer's own MIDI player with its FluidSynth at default settings.
@@ -88,16 +96,23 @@ int PlainPlayer(double seconds) {
   char name[] = "plain";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
-  if (!OpenPlainMixer()) return 2;
-  Mix_Init(MIX_INIT_MID);
-  if (const auto font = shelfy::FindSoundFont()) Mix_SetSoundFonts(font->c_str());
-  Mix_Music* music = Mix_LoadMUS(QFile::encodeName(shelfy::FindSoundFile(QStringLiteral("shelfy.mid"))).constData());
-  if (!music || Mix_PlayMusic(music, -1) != 0) return 3;
+  if (!shelfy::LoadAudioLibraries() || !OpenPlainMixer()) return 2;
+  const auto init = Mixer<decltype(&Mix_Init)>("Mix_Init");
+  const auto setFonts = Mixer<decltype(&Mix_SetSoundFonts)>("Mix_SetSoundFonts");
+  const auto load = Mixer<decltype(&Mix_LoadMUS)>("Mix_LoadMUS");
+  const auto play = Mixer<decltype(&Mix_PlayMusic)>("Mix_PlayMusic");
+  const auto halt = Mixer<decltype(&Mix_HaltMusic)>("Mix_HaltMusic");
+  const auto release = Mixer<decltype(&Mix_FreeMusic)>("Mix_FreeMusic");
+  if (!init || !setFonts || !load || !play || !halt || !release) return 2;
+  init(MIX_INIT_MID);
+  if (const auto font = shelfy::FindSoundFont()) setFonts(font->c_str());
+  Mix_Music* music = load(QFile::encodeName(shelfy::FindSoundFile(QStringLiteral("shelfy.mid"))).constData());
+  if (!music || play(music, -1) != 0) return 3;
   QTest::qWait(500);
   MeasureWhilePlaying(seconds, "plain");
-  Mix_HaltMusic();
-  Mix_FreeMusic(music);
-  Mix_CloseAudio();
+  halt();
+  release(music);
+  shelfy::Audio().Mix_CloseAudio();
   return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "sdl_audio_device.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <QFile>
 
@@ -12,6 +10,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "audio_libraries.h"
 #include "sound_files.h"
 #include "soundfont_search.h"
 #include "tune_synth.h"
@@ -46,11 +45,11 @@ void QuietenAlsa() {}
 #endif
 
 bool OpenMixer() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Audio().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // No format changes allowed: SDL converts for the hardware, and the tune
   // renders at exactly this rate.
-  if (Mix_OpenAudioDevice(SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, SdlAudioDevice::kPeriodFrames, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (Audio().Mix_OpenAudioDevice(SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, SdlAudioDevice::kPeriodFrames, nullptr, 0) != 0) {
+    Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   return true;
@@ -60,16 +59,17 @@ bool OpenMixer() {
 // server, no /dev/snd, an unknown SDL_AUDIODRIVER). The dummy needs the
 // hint at override priority, or the environment variable wins.
 bool OpenMixerOrDummy() {
+  if (!LoadAudioLibraries()) return false;
   // SDL would otherwise take SIGINT and SIGTERM for its own event queue,
   // which nobody reads here: the game could not be stopped by a signal.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Audio().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Sound trouble is silence, not messages.
-  SDL_LogSetOutputFunction(&QuietLog, nullptr);
+  Audio().SDL_LogSetOutputFunction(&QuietLog, nullptr);
   QuietenAlsa();
   if (OpenMixer()) return true;
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  Audio().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   const bool ok = OpenMixer();
-  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  Audio().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   return ok;
 }
 
@@ -89,7 +89,7 @@ void MatchEffectLevel(Mix_Chunk* chunk) {
   for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
   if (peak == 0) return;
   const int volume = static_cast<int>(MIX_MAX_VOLUME * kEffectPeak * 32767.0 / peak + 0.5);
-  Mix_VolumeChunk(chunk, std::min(volume, MIX_MAX_VOLUME));
+  Audio().Mix_VolumeChunk(chunk, std::min(volume, MIX_MAX_VOLUME));
 }
 
 }  // namespace
@@ -107,19 +107,19 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (m_deviceWorker.joinable()) m_deviceWorker.join();
   if (m_synthWorker.joinable()) m_synthWorker.join();
   if (m_deviceOpenedBySdl) {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    Audio().Mix_HookMusic(nullptr, nullptr);
+    Audio().Mix_HaltChannel(-1);
     for (auto& [name, chunk] : m_effects) {
-      if (chunk) Mix_FreeChunk(chunk);
+      if (chunk) Audio().Mix_FreeChunk(chunk);
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Audio().Mix_CloseAudio();
+    Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 std::string SdlAudioDevice::DriverName() const {
   if (m_device != Readiness::kReady) return {};
-  const char* name = SDL_GetCurrentAudioDriver();
+  const char* name = Audio().SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
 
@@ -131,7 +131,7 @@ void SdlAudioDevice::OnDeviceOpened(bool ok) {
     return;
   }
   // One channel is all the effects use.
-  Mix_AllocateChannels(1);
+  Audio().Mix_AllocateChannels(1);
   StartSounding();
 }
 
@@ -198,13 +198,13 @@ void SdlAudioDevice::StartSounding() {
   ++m_hookGeneration;
   m_hookEndPosted = false;
   m_hookInstalled = true;
-  Mix_HookMusic(&SdlAudioDevice::MusicHook, this);
+  Audio().Mix_HookMusic(&SdlAudioDevice::MusicHook, this);
 }
 
 void SdlAudioDevice::StopSounding() {
   if (!m_hookInstalled) return;
   // Takes the mixer's lock: once it returns the hook is not running.
-  Mix_HookMusic(nullptr, nullptr);
+  Audio().Mix_HookMusic(nullptr, nullptr);
   m_hookInstalled = false;
 }
 
@@ -282,7 +282,7 @@ Mix_Chunk* SdlAudioDevice::Effect(const std::string& fileName) {
   // Loaded once, on first use; a missing file stays missing until restart.
   Mix_Chunk* chunk = nullptr;
   const QString path = FindSoundFile(QString::fromStdString(fileName));
-  if (!path.isEmpty()) chunk = Mix_LoadWAV(QFile::encodeName(path).constData());
+  if (!path.isEmpty()) chunk = Audio().Mix_LoadWAV_RW(Audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"), 1);
   if (chunk) MatchEffectLevel(chunk);
   m_effects.emplace(fileName, chunk);
   return chunk;
@@ -291,7 +291,7 @@ Mix_Chunk* SdlAudioDevice::Effect(const std::string& fileName) {
 void SdlAudioDevice::PlayEffect(const std::string& fileName) {
   // Fire and forget: before the device is ready there is nothing to hear.
   if (m_device != Readiness::kReady) return;
-  if (Mix_Chunk* chunk = Effect(fileName)) Mix_PlayChannel(kEffectChannel, chunk, 0);
+  if (Mix_Chunk* chunk = Effect(fileName)) Audio().Mix_PlayChannelTimed(kEffectChannel, chunk, 0, -1);
 }
 
 }  // namespace shelfy

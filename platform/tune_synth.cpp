@@ -1,6 +1,6 @@
 #include "tune_synth.h"
 
-#include <fluidsynth.h>
+#include "audio_libraries.h"
 
 #include <array>
 #include <cstring>
@@ -23,7 +23,7 @@ constexpr int kDrumBank = 128;
 void SilenceFluidSynthLog() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) Audio().fluid_set_log_function(level, nullptr, nullptr);
   });
 }
 
@@ -93,43 +93,44 @@ std::set<std::pair<int, int>> TunePresets(const std::vector<char>& midi) {
 }
 
 std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, int sampleRate) {
+  if (!LoadAudioLibraries()) return nullptr;
   SilenceFluidSynthLog();
   std::unique_ptr<TuneSynth> t(new TuneSynth);
-  t->m_settings = new_fluid_settings();
+  t->m_settings = Audio().new_fluid_settings();
   if (!t->m_settings) return nullptr;
-  fluid_settings_setnum(t->m_settings, "synth.sample-rate", sampleRate);
-  fluid_settings_setnum(t->m_settings, "synth.gain", kTuneGain);
+  Audio().fluid_settings_setnum(t->m_settings, "synth.sample-rate", sampleRate);
+  Audio().fluid_settings_setnum(t->m_settings, "synth.gain", kTuneGain);
   // Reverb and chorus cost most of the synth's time and add little to a
   // small tune under a game; one core keeps FluidSynth from starting a
   // thread pool; the caller locks, so the synth need not.
-  fluid_settings_setint(t->m_settings, "synth.reverb.active", 0);
-  fluid_settings_setint(t->m_settings, "synth.chorus.active", 0);
-  fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
-  fluid_settings_setint(t->m_settings, "synth.polyphony", kPolyphony);
-  fluid_settings_setint(t->m_settings, "synth.threadsafe-api", 0);
+  Audio().fluid_settings_setint(t->m_settings, "synth.reverb.active", 0);
+  Audio().fluid_settings_setint(t->m_settings, "synth.chorus.active", 0);
+  Audio().fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
+  Audio().fluid_settings_setint(t->m_settings, "synth.polyphony", kPolyphony);
+  Audio().fluid_settings_setint(t->m_settings, "synth.threadsafe-api", 0);
   // Only the instruments a tune uses are read into memory (see Load).
-  fluid_settings_setint(t->m_settings, "synth.dynamic-sample-loading", 1);
-  t->m_synth = new_fluid_synth(t->m_settings);
+  Audio().fluid_settings_setint(t->m_settings, "synth.dynamic-sample-loading", 1);
+  t->m_synth = Audio().new_fluid_synth(t->m_settings);
   if (!t->m_synth) return nullptr;
   // Linear interpolation costs a third less than the default fourth order
   // and is not heard under a game.
-  fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
-  t->m_soundFont = fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
+  Audio().fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
+  t->m_soundFont = Audio().fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
   if (t->m_soundFont == FLUID_FAILED) return nullptr;
   return t;
 }
 
 TuneSynth::~TuneSynth() {
   DropPlayer();
-  if (m_synth) delete_fluid_synth(m_synth);
-  if (m_settings) delete_fluid_settings(m_settings);
+  if (m_synth) Audio().delete_fluid_synth(m_synth);
+  if (m_settings) Audio().delete_fluid_settings(m_settings);
 }
 
 bool TuneSynth::MakePlayer() {
   DropPlayer();
-  m_player = new_fluid_player(m_synth);
+  m_player = Audio().new_fluid_player(m_synth);
   if (!m_player) return false;
-  if (fluid_player_add_mem(m_player, m_midi.data(), m_midi.size()) != FLUID_OK) {
+  if (Audio().fluid_player_add_mem(m_player, m_midi.data(), m_midi.size()) != FLUID_OK) {
     DropPlayer();
     return false;
   }
@@ -138,12 +139,12 @@ bool TuneSynth::MakePlayer() {
 
 void TuneSynth::DropPlayer() {
   if (m_player) {
-    fluid_player_stop(m_player);
-    delete_fluid_player(m_player);
+    Audio().fluid_player_stop(m_player);
+    Audio().delete_fluid_player(m_player);
     m_player = nullptr;
   }
   m_playing = false;
-  if (m_synth) fluid_synth_all_sounds_off(m_synth, -1);
+  if (m_synth) Audio().fluid_synth_all_sounds_off(m_synth, -1);
 }
 
 bool TuneSynth::Load(std::vector<char> midi) {
@@ -152,7 +153,7 @@ bool TuneSynth::Load(std::vector<char> midi) {
   // Pinned presets are read now, on the caller's thread, and never dropped:
   // the player's program changes on the mixer's thread find them in memory.
   for (const auto& [channel, program] : TunePresets(midi)) {
-    fluid_synth_pin_preset(m_synth, m_soundFont, channel == kDrumChannel ? kDrumBank : 0, program);
+    Audio().fluid_synth_pin_preset(m_synth, m_soundFont, channel == kDrumChannel ? kDrumBank : 0, program);
   }
   m_midi = std::move(midi);
   return MakePlayer();
@@ -166,17 +167,17 @@ void TuneSynth::Unload() {
 bool TuneSynth::Play(bool loop) {
   if (!m_player) return false;
   if (m_playing) return true;
-  fluid_player_set_loop(m_player, loop ? -1 : 1);
-  if (fluid_player_play(m_player) != FLUID_OK) return false;
+  Audio().fluid_player_set_loop(m_player, loop ? -1 : 1);
+  if (Audio().fluid_player_play(m_player) != FLUID_OK) return false;
   m_playing = true;
   return true;
 }
 
 bool TuneSynth::Pause() {
   if (!m_player) return false;
-  if (m_playing) fluid_player_stop(m_player);
+  if (m_playing) Audio().fluid_player_stop(m_player);
   m_playing = false;
-  fluid_synth_all_sounds_off(m_synth, -1);
+  Audio().fluid_synth_all_sounds_off(m_synth, -1);
   return true;
 }
 
@@ -188,7 +189,7 @@ bool TuneSynth::Rewind() {
 }
 
 bool TuneSynth::Finished() const {
-  return m_player && m_playing && fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
+  return m_player && m_playing && Audio().fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
 }
 
 void TuneSynth::Render(std::int16_t* stereo, int frames) {
@@ -196,7 +197,7 @@ void TuneSynth::Render(std::int16_t* stereo, int frames) {
     std::memset(stereo, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(frames));
     return;
   }
-  fluid_synth_write_s16(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
+  Audio().fluid_synth_write_s16(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
 }  // namespace shelfy
