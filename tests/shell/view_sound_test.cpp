@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "command_table.h"
 #include "fake_audio.h"
 #include "main_frame.h"
 #include "test_app.h"
@@ -109,6 +110,34 @@ TEST_F(ViewSoundTest, TheMusicSwitchStopsAndRestartsTheTuneDuringAGame) {
   View().Sound().ToggleMusic();
   EXPECT_EQ(View().m_bgmOn, 1);
   EXPECT_EQ(m_log.calls, (Calls{"stop 1", "close 1", "open shelfy.mid", "play 2 loop"}));
+}
+
+TEST_F(ViewSoundTest, TheOptionsMenuCommandsWorkTheSwitchesAndShowThem) {
+  Start(true, true);
+  m_log.calls.clear();
+  struct Step {
+    int command;
+    Calls calls;
+    bool musicChecked, effectsChecked;
+  };
+  using command::kEffects;
+  using command::kMusic;
+  const Step steps[] = {
+      {kMusic, {"stop 1", "close 1"}, false, true},
+      {kEffects, {}, false, false},
+      {kMusic, {"open shelfy.mid", "play 2 loop"}, true, false},
+      {kEffects, {}, true, true},
+  };
+  for (const Step& step : steps) {
+    m_log.calls.clear();
+    m_frame->ExecuteCommand(step.command);
+    EXPECT_EQ(m_log.calls, step.calls) << step.command;
+    m_frame->UpdatePopup(3);
+    EXPECT_TRUE(m_frame->MenuAction(kMusic)->isEnabled());
+    EXPECT_TRUE(m_frame->MenuAction(kEffects)->isEnabled());
+    EXPECT_EQ(m_frame->MenuAction(kMusic)->isChecked(), step.musicChecked) << step.command;
+    EXPECT_EQ(m_frame->MenuAction(kEffects)->isChecked(), step.effectsChecked) << step.command;
+  }
 }
 
 TEST_F(ViewSoundTest, SelectingAStackSoundsOnlyWithEffectsOn) {
