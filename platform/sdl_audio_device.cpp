@@ -1,6 +1,5 @@
 #include "sdl_audio_device.h"
 
-
 #include <QFile>
 
 #include <algorithm>

@@ -100,9 +100,10 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   if (!t->m_settings) return nullptr;
   Audio().fluid_settings_setnum(t->m_settings, "synth.sample-rate", sampleRate);
   Audio().fluid_settings_setnum(t->m_settings, "synth.gain", kTuneGain);
-  // Reverb and chorus cost most of the synth's time and add little to a
+  // Reverb and chorus add a seventh to the synth's time and little to a
   // small tune under a game; one core keeps FluidSynth from starting a
-  // thread pool; the caller locks, so the synth need not.
+  // thread pool; the owner never calls while the mixer renders, so the
+  // synth need not lock.
   Audio().fluid_settings_setint(t->m_settings, "synth.reverb.active", 0);
   Audio().fluid_settings_setint(t->m_settings, "synth.chorus.active", 0);
   Audio().fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
@@ -112,8 +113,8 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   Audio().fluid_settings_setint(t->m_settings, "synth.dynamic-sample-loading", 1);
   t->m_synth = Audio().new_fluid_synth(t->m_settings);
   if (!t->m_synth) return nullptr;
-  // Linear interpolation costs a third less than the default fourth order
-  // and is not heard under a game.
+  // Linear interpolation saves an eighth of the time of the default fourth
+  // order; what it loses is in the top octave, which the tune hardly uses.
   Audio().fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
   t->m_soundFont = Audio().fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
   if (t->m_soundFont == FLUID_FAILED) return nullptr;
