@@ -114,7 +114,7 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   t->m_synth = Audio().new_fluid_synth(t->m_settings);
   if (!t->m_synth) return nullptr;
   // Linear interpolation saves an eighth of the time of the default fourth
-  // order; what it loses is in the top octave, which the tune hardly uses.
+  // order, at the cost of a little aliasing on high notes.
   Audio().fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
   t->m_soundFont = Audio().fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
   if (t->m_soundFont == FLUID_FAILED) return nullptr;
