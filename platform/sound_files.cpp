@@ -1,25 +1,18 @@
 #include "sound_files.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
+
+#include "data_folder.h"
 
 namespace shelfy {
 
-QStringList SoundDataFolders() {
-  // Without an application object there is no executable folder to go by.
-  if (!QCoreApplication::instance()) return {};
-  const QString bin = QCoreApplication::applicationDirPath();
-  return {bin, QDir::cleanPath(bin + QStringLiteral("/../share/shelfy"))};
-}
-
 QString FindSoundFile(const QString& name) {
   if (QFileInfo(name).isFile()) return name;
-  for (const QString& folder : SoundDataFolders()) {
-    const QString path = folder + QLatin1Char('/') + name;
-    if (QFileInfo(path).isFile()) return path;
-  }
-  return {};
+  // Without an application object there is no executable folder to go by.
+  if (!QCoreApplication::instance()) return {};
+  const QString path = DataFolder() + QLatin1Char('/') + name;
+  return QFileInfo(path).isFile() ? path : QString();
 }
 
 }  // namespace shelfy
