@@ -25,6 +25,11 @@ class AudioDevice {
 
   virtual void SetMusicNotice(MusicNotice notice) = 0;
 
+  // Starts getting the device and the synthesiser ready, beside whatever
+  // the caller does next. Until they are, a tune opens and plays at once and
+  // sounds when they are; effects are not heard.
+  virtual void Prepare() = 0;
+
   // Opens the tune by its plain file name; 0 when it cannot. A tune still
   // open is closed first: there is never more than one.
   virtual MusicId OpenMusic(const std::string& fileName) = 0;

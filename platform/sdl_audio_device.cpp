@@ -1,6 +1,7 @@
 #include "sdl_audio_device.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,13 +94,25 @@ void MatchEffectLevel(Mix_Chunk* chunk) {
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont) : m_findSoundFont(std::move(findSoundFont)) {
+SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont, Preparation when) : m_findSoundFont(std::move(findSoundFont)) {
   if (!m_findSoundFont) m_findSoundFont = [] { return FindSoundFont(); };
+  if (when == Preparation::kAtOnce) {
+    Prepare();
+  } else {
+    // Should nobody ask (no window ever painted), the sound comes anyway.
+    QTimer::singleShot(1000, &m_receiver, [this] { Prepare(); });
+  }
+}
+
+void SdlAudioDevice::Prepare() {
+  if (m_prepared) return;
+  m_prepared = true;
   m_deviceWorker = std::thread([this] {
     const bool ok = OpenMixerOrDummy();
     m_deviceOpenedBySdl = ok;
     QMetaObject::invokeMethod(&m_receiver, [this, ok] { OnDeviceOpened(ok); }, Qt::QueuedConnection);
   });
+  if (m_tune) StartSynthPreparation();
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -134,8 +147,9 @@ void SdlAudioDevice::OnDeviceOpened(bool ok) {
   StartSounding();
 }
 
-void SdlAudioDevice::StartSynthPreparation(const std::vector<char>& midi) {
-  if (m_synthRequested) return;
+void SdlAudioDevice::StartSynthPreparation() {
+  if (m_synthRequested || !m_prepared || !m_tune) return;
+  const std::vector<char> midi = m_tune->midi;
   m_synthRequested = true;
   m_synthState = Readiness::kPreparing;
   m_synthWorker = std::thread([this, midi] {
@@ -234,9 +248,9 @@ MusicId SdlAudioDevice::OpenMusic(const std::string& fileName) {
   if (path.isEmpty()) return 0;
   std::vector<char> midi = ReadFileBytes(path);
   if (midi.size() < 14 || !std::equal(midi.begin(), midi.begin() + 4, "MThd")) return 0;
-  StartSynthPreparation(midi);
   if (m_synth && !m_synth->Load(midi)) return 0;
   m_tune = Tune{NextId(), std::move(midi), true, false};
+  StartSynthPreparation();
   return m_tune->id;
 }
 

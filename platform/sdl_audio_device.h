@@ -30,14 +30,19 @@ class SdlAudioDevice final : public AudioDevice {
   // Which SoundFont to use; nullopt when there is none.
   using SoundFontFinder = std::function<std::optional<std::string>()>;
 
-  // Starts opening the device at once. Notices come through the event loop
-  // of the constructing thread. Without a finder the usual search applies.
-  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {});
+  // kWhenAsked waits for Prepare(), or a second at most: loading the sound
+  // libraries beside the start-up slows the first window down.
+  enum class Preparation { kAtOnce, kWhenAsked };
+
+  // Notices come through the event loop of the constructing thread. Without
+  // a finder the usual search applies.
+  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {}, Preparation when = Preparation::kAtOnce);
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
   void SetMusicNotice(MusicNotice notice) override { m_notice = std::move(notice); }
+  void Prepare() override;
   MusicId OpenMusic(const std::string& fileName) override;
   bool PlayMusic(MusicId id, bool loop) override;
   bool StopMusic(MusicId id) override;
@@ -70,7 +75,7 @@ class SdlAudioDevice final : public AudioDevice {
   void OnDeviceOpened(bool ok);
   void OnSynthPrepared(std::shared_ptr<TuneSynth> synth);
   void OnTuneEnded(MusicId id, unsigned generation);
-  void StartSynthPreparation(const std::vector<char>& midi);
+  void StartSynthPreparation();
   // Brings the synth in line with the open tune and hooks it into the mixer
   // while it plays.
   void StartSounding();
@@ -89,6 +94,7 @@ class SdlAudioDevice final : public AudioDevice {
   bool m_deviceOpenedBySdl = false;  // written by the device worker before it posts
   Readiness m_device = Readiness::kPreparing;
   Readiness m_synthState = Readiness::kUnavailable;
+  bool m_prepared = false;
   bool m_synthRequested = false;
   std::shared_ptr<TuneSynth> m_synth;
   std::optional<Tune> m_tune;

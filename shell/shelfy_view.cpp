@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "design_settings.h"
+#include "first_paint.h"
 #include "resource_paths.h"
 
 namespace shelfy {
@@ -49,8 +50,11 @@ CShelfyView::~CShelfyView() {
 }
 
 void CShelfyView::OnInitialUpdate() {
-  // The sound device gets ready beside the rest of the start-up.
+  // Loading the sound libraries would slow the first window down: the
+  // device gets ready once the window is on the screen, and the first
+  // game's tune starts then.
   m_sound.Start();
+  AfterFirstPaint(this, [this] { m_sound.Prepare(); });
   m_design.RestoreDesign(ReadStoredDesign(m_settings));
   HandOverBookStrip();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());

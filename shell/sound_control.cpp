@@ -16,8 +16,10 @@ void SoundControl::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
 }
 
 void SoundControl::Start() {
-  if (!m_device) SetAudioDevice(std::make_unique<SdlAudioDevice>());
+  if (!m_device) SetAudioDevice(std::make_unique<SdlAudioDevice>(SdlAudioDevice::SoundFontFinder{}, SdlAudioDevice::Preparation::kWhenAsked));
 }
+
+void SoundControl::Prepare() { Device().Prepare(); }
 
 AudioDevice& SoundControl::Device() {
   Start();

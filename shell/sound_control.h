@@ -20,9 +20,10 @@ class SoundControl {
 
   // Replaces the sound system; tests hand in a fake. Forgets the open tune.
   void SetAudioDevice(std::unique_ptr<AudioDevice> device);
-  // Makes the real sound system unless one was given, so that it gets ready
-  // beside the rest of the start-up.
+  // Makes the real sound system unless one was given; it gets ready when
+  // Prepare() asks, once the first window is on the screen.
   void Start();
+  void Prepare();
   AudioDevice& Device();
 
   // Music player. Each answers as a sequencer device would.

@@ -294,6 +294,29 @@ TEST_F(DiskAudioTest, TheGameKeepsItsSignals) {
   }
 }
 
+TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterASecond) {
+  for (const bool ask : {true, false}) {
+    QFile::remove(m_path);
+    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked);
+    // A tune opened meanwhile answers at once and sounds once ready.
+    const MusicId id = audio.OpenMusic("shelfy.mid");
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(audio.PlayMusic(id, true));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(audio.Device(), SdlAudioDevice::Readiness::kPreparing) << ask;
+    EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable) << "nothing loaded yet";
+    EXPECT_FALSE(QFileInfo::exists(m_path)) << "the device is not open yet";
+    if (ask) audio.Prepare();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }, 3000)) << ask;
+    if (ask) {
+      EXPECT_LT(clock.elapsed(), 700);
+    }
+    EXPECT_TRUE(audio.CloseMusic(id));
+  }
+}
+
 TEST_F(DiskAudioTest, EveryOpenGivesANewIdAndOnlyTheLastOneAnswers) {
   SdlAudioDevice audio;
   const MusicId first = audio.OpenMusic("shelfy.mid");

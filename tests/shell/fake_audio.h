@@ -15,11 +15,14 @@ class FakeAudio : public AudioDevice {
     std::vector<std::string> calls;
     bool openSucceeds = true;
     bool playSucceeds = true;
+    int prepared = 0;
     MusicNotice notice;
   };
   explicit FakeAudio(Log& log) : m_log(log) {}
 
   void SetMusicNotice(MusicNotice notice) override { m_log.notice = std::move(notice); }
+  // Not a request for sound: not recorded.
+  void Prepare() override { ++m_log.prepared; }
   MusicId OpenMusic(const std::string& fileName) override {
     m_log.calls.push_back("open " + fileName);
     return m_log.openSucceeds ? ++m_lastId : 0;

@@ -69,6 +69,8 @@ TEST_F(ViewSoundTest, TheFirstGamePlaysTheTuneOnlyWithMusicOn) {
     Start(on, true);
     const Calls want = on ? Calls{"open shelfy.mid", "play 1 loop"} : Calls{};
     EXPECT_EQ(m_log.calls, want) << on;
+    // The device gets ready once the window has painted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.prepared == 1; }, 2000)) << on;
     EXPECT_EQ(View().Sound().m_bgmDevice != 0, on);
     m_frame.reset();
   }
