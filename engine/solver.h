@@ -62,8 +62,9 @@ struct SolveResult {
 //
 // heights: 0..8 or kPillar per cell; target: the cleared board (kPillar at the
 // pillars). Chain shapes standing in the given position resolve first, as they
-// do when such a position is put in play. Solve works on copies and shares
-// nothing with any game, so it may run beside the user-interface thread.
+// do when such a position is put in play. Solve shares nothing with any
+// game, so it may run beside the user-interface thread when it is handed
+// copies of the heights, target and generator taken on that thread.
 SolveResult Solve(const CellArray& heights, const CellArray& target, const Random& generator,
                   const SolverBudget& budget = {});
 
