@@ -156,6 +156,21 @@ TEST(Solver, BeamsClearASmallRoughBoard) {
   EXPECT_TRUE(PlaysToClear(g, r.moves));
 }
 
+// Too rough for the breadth-first start and too wide for a narrow beam to see
+// all of it: an island of 8 1 that can never move beside a block one book
+// short. The search goes on until it has seen every position.
+TEST(Solver, ProvesAHopelessRoughBoardPastTheBeams) {
+  CellArray b{};
+  b.fill(kPillar);
+  b[CellIndex(0, 0)] = 8;
+  b[CellIndex(0, 1)] = 1;
+  const int block[] = {4, 4, 4, 4, 4, 3};
+  for (int i = 0; i < 6; ++i) b[CellIndex(3 + i / 3, 2 + i % 3)] = block[i];
+  const SolveResult r = Solve(b, TargetOf(b), Random(1), Nodes(5'000'000));
+  EXPECT_EQ(r.answer, SolveAnswer::kCannot);
+  EXPECT_GT(r.nodes, 10'000) << "more than a glance was needed";
+}
+
 TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   HeadlessGame g(11);
   DealBeginner(g);
