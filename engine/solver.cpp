@@ -26,7 +26,7 @@ constexpr std::int64_t kBreadthFirstCap = 500'000;
 // Deeper than this, breadth-first search costs more than it is likely to save.
 constexpr std::size_t kBreadthFirstDepth = 4;
 // Weight of an off-target cell that no neighbour can feed or take from now.
-constexpr int kStuckPenalty = 4;
+constexpr int kStuckPenalty = 2;
 constexpr std::size_t kFirstBeamWidth = 4;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
