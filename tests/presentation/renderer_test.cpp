@@ -3,10 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "fixture_pictures.h"
 #include "renderer.h"
 #include "settings_store.h"
-#include "test_app.h"
+#include "support/fixture_pictures.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "main_frame.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {
