@@ -4,11 +4,11 @@
 
 #include <QString>
 
+#include "identity.h"
+
 class QWidget;
 
 namespace shelfy {
-
-inline constexpr const char* kMessageCaption = "Shelfy for Windows";
 
 class Asker {
  public:

@@ -1,14 +1,17 @@
-// Any bytes as the player's own picture file of each kind, taken the way a
-// design file is taken: read, judged by the header's size, then cut into
-// frames (and, for the books, the derived sets built). A picture of an
-// accepted size must give the frames the board draws from.
-#include <QBuffer>
-#include <QByteArray>
+// Any bytes as the player's own picture file of each kind, through the
+// game's own loading: a refused file changes nothing, and an accepted one
+// gives the frames the board draws from, with the derived sets rebuilt.
+// The bytes reach the loader as a file in memory (memfd), so nothing is
+// written to disk.
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "dib.h"
 #include "fuzz_check.h"
 #include "picture_sets.h"
 
@@ -16,52 +19,75 @@ namespace {
 
 using namespace shelfy;
 
-void CheckCharacter(const QImage& picture) {
-  const FrameList frames = FrameList::FromStrip(picture);
-  SHELFY_FUZZ_CHECK(frames.Count() == 3);
-  SHELFY_FUZZ_CHECK(frames.FrameSize() == QSize(kCharacterFrameSize, kCharacterFrameSize));
-}
-
-void CheckBooks(const QImage& picture) {
-  const FrameList frames = FrameList::FromStrip(picture);
-  SHELFY_FUZZ_CHECK(frames.Count() >= kMinBookFrames);
-  SHELFY_FUZZ_CHECK(frames.FrameSize() == QSize(kPictureSize, kPictureSize));
-  for (int f = 0; f < frames.Count(); ++f) {
-    const QImage& keyed = frames.ExtractFrame(f);
-    SHELFY_FUZZ_CHECK(LitTransform(keyed).size() == keyed.size());
-    SHELFY_FUZZ_CHECK(DimTransform(keyed).size() == keyed.size());
-    SHELFY_FUZZ_CHECK(GoalSizeTransform(keyed).size() == keyed.size());
+// One file in memory for the whole run, rewritten for every input.
+class MemoryFile {
+ public:
+  MemoryFile() : m_fd(memfd_create("shelfy-fuzz-design", 0)) {
+    SHELFY_FUZZ_CHECK(m_fd >= 0);
+    m_path = QString::fromStdString("/proc/self/fd/" + std::to_string(m_fd));
   }
+  const QString& Write(const std::uint8_t* data, std::size_t size) {
+    SHELFY_FUZZ_CHECK(ftruncate(m_fd, 0) == 0);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = pwrite(m_fd, data + done, size - done, static_cast<off_t>(done));
+      SHELFY_FUZZ_CHECK(n > 0);
+      done += static_cast<std::size_t>(n);
+    }
+    return m_path;
+  }
+
+ private:
+  int m_fd;
+  QString m_path;
+};
+
+bool NothingHeld(const DesignPictures& design) {
+  const PictureSets& s = design.Sets();
+  return design.m_designCustom == 0 && s.m_characterFrames.IsEmpty() && s.m_bookFrames.IsEmpty() &&
+         s.m_wallpaperFrames.IsEmpty() && s.m_litBookFrames.IsEmpty() && s.m_dimBookFrames.IsEmpty() &&
+         s.m_goalBookFrames.IsEmpty() && design.WallpaperSurface().isNull();
 }
 
-void CheckWallpaper(const QImage& picture) {
-  const FrameList frames = FrameList::FromPicture(picture);
-  SHELFY_FUZZ_CHECK(frames.Count() == 1);
-  SHELFY_FUZZ_CHECK(frames.FrameSize() == picture.size());
+void CheckAccepted(int kind, const DesignPictures& design, const QImage& read) {
+  const PictureSets& s = design.Sets();
+  SHELFY_FUZZ_CHECK(design.m_designCustom == 1);
+  SHELFY_FUZZ_CHECK(!read.isNull());
+  switch (kind) {
+    case kCharacterKind:
+      SHELFY_FUZZ_CHECK(s.m_characterFrames.Count() == 3);
+      SHELFY_FUZZ_CHECK(s.m_characterFrames.FrameSize() == QSize(kCharacterFrameSize, kCharacterFrameSize));
+      break;
+    case kBooksKind: {
+      const int n = s.m_bookFrames.Count();
+      SHELFY_FUZZ_CHECK(n >= kMinBookFrames);
+      SHELFY_FUZZ_CHECK(s.m_bookFrames.FrameSize() == QSize(kPictureSize, kPictureSize));
+      SHELFY_FUZZ_CHECK(s.m_litBookFrames.Count() == n && s.m_dimBookFrames.Count() == n &&
+                        s.m_goalBookFrames.Count() == n);
+      break;
+    }
+    default:
+      SHELFY_FUZZ_CHECK(s.m_wallpaperFrames.Count() == 1);
+      SHELFY_FUZZ_CHECK(s.m_wallpaperFrames.ExtractFrame(0) == read);
+      SHELFY_FUZZ_CHECK(design.WallpaperSurface().size() == read.size());
+      break;
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  CDib dib;
-  if (!dib.ReadBmp(buffer)) return 0;
-  const auto [width, height] = dib.GetDimensions();
-
-  QImage picture;
+  static MemoryFile file;
+  const QString& path = file.Write(data, size);
+  const QImage read = ReadBmpFile(path);
   for (int kind = 0; kind < kDesignKinds; ++kind) {
-    if (!DesignSizeAccepted(kind, width, height)) continue;
-    if (picture.isNull()) picture = dib.CreateDeviceBitmap();
-    SHELFY_FUZZ_CHECK(!picture.isNull());
-    switch (kind) {
-      case kCharacterKind: CheckCharacter(picture); break;
-      case kBooksKind: CheckBooks(picture); break;
-      default: CheckWallpaper(picture); break;
+    PictureSets sets;
+    DesignPictures design(sets);
+    if (design.LoadDesignFile(kind, path)) {
+      CheckAccepted(kind, design, read);
+    } else {
+      SHELFY_FUZZ_CHECK(NothingHeld(design));
     }
   }
-  SHELFY_FUZZ_CHECK(!DesignSizeAccepted(kDesignKinds, width, height));
-  SHELFY_FUZZ_CHECK(!DesignSizeAccepted(-1, width, height));
   return 0;
 }
