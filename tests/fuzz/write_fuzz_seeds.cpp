@@ -78,6 +78,21 @@ bool WriteDesignSeeds(const QString& dir) {
   return ok;
 }
 
+// Numbers of every base and sign, at and past the limits, and near misses.
+bool WriteNumberSeeds(const QString& dir) {
+  const char* const numbers[] = {"0", "42", "-17", "+5", "0x1F", "0XaB", "017", "09", "  \t\n12 and more", "0x",
+                                 "0xg", "-0x", "x1", "", "-", "9223372036854775807", "9223372036854775808",
+                                 "-9223372036854775808", "-9223372036854775809", "0x8000000000000000",
+                                 "01000000000000000000000", "1,2"};
+  bool ok = true;
+  int n = 0;
+  for (const char* number : numbers) {
+    QFile file(QStringLiteral("%1/number-%2.txt").arg(dir).arg(n++, 2, 10, QChar('0')));
+    ok &= file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(number) == static_cast<qint64>(qstrlen(number));
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,8 +103,10 @@ int main(int argc, char** argv) {
   const QString root = QString::fromLocal8Bit(argv[1]);
   const QString reader = root + "/fuzz_bmp_reader";
   const QString design = root + "/fuzz_design_file";
-  if (!QDir().mkpath(reader) || !QDir().mkpath(design)) return 1;
+  const QString numbers = root + "/fuzz_c_int";
+  if (!QDir().mkpath(reader) || !QDir().mkpath(design) || !QDir().mkpath(numbers)) return 1;
   const bool readerOk = WriteReaderSeeds(reader);
   const bool designOk = WriteDesignSeeds(design);
-  return readerOk && designOk ? 0 : 1;
+  const bool numbersOk = WriteNumberSeeds(numbers);
+  return readerOk && designOk && numbersOk ? 0 : 1;
 }
