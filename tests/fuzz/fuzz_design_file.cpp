@@ -3,6 +3,8 @@
 // gives the frames the board draws from, with the derived sets rebuilt.
 // The bytes reach the loader as a file in memory (memfd), so nothing is
 // written to disk.
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 
 #include <sys/mman.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dib.h"
 #include "fuzz_check.h"
 #include "picture_sets.h"
 
@@ -74,9 +77,25 @@ void CheckAccepted(int kind, const DesignPictures& design, const QImage& read) {
   }
 }
 
+// Large pictures take the same paths as small ones, only slower: a few
+// dozen bytes of run-length data can ask for sixteen million pixels. They
+// are left to the reader's own target, which converts them much faster.
+constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 18;
+
+bool TooLargeToFuzz(const std::uint8_t* data, std::size_t size) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  CDib dib;
+  if (!dib.ReadBmp(buffer)) return false;
+  const auto [width, height] = dib.GetDimensions();
+  return std::int64_t{width} * (height < 0 ? -std::int64_t{height} : height) > kMaxFuzzedPixels;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (TooLargeToFuzz(data, size)) return 0;
   static MemoryFile file;
   const QString& path = file.Write(data, size);
   const QImage read = ReadBmpFile(path);
