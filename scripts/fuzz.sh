@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into build-fuzz/ and runs each for the given
-# number of seconds (60 by default) on its seed corpus: scripts/fuzz.sh [seconds]
+# number of seconds (60 by default) on its seed corpus:
+#   scripts/fuzz.sh [seconds [target...]]   (naming targets runs only those)
 # New inputs grow in build-fuzz/corpus/<target>/ between runs; a crash is
 # kept in build-fuzz/artifacts/<target>/ and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+only=" ${*:2} "
 scripts/setup.sh
 dir=build-fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -19,6 +21,7 @@ failed=0
 while IFS=$'\t' read -r -a fields; do
   [ "${#fields[@]}" -ge 4 ] && [ "${fields[0]:0:1}" != "#" ] || continue
   name=${fields[0]}
+  [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || continue
   exe=${fields[1]}
   dict=${fields[2]}
   seeds=("${fields[@]:3}")
