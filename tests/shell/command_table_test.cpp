@@ -86,7 +86,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
   // Rows whose feature is not in the program yet show disabled everywhere.
   const std::set<int> awaiting = {kOpenProblem,  kCloseProblem, kSaveProblem, kSaveProblemAs, kHighScores,
                                   kClearHighScores, kEditProblem, kChangeDesign, kResetDesign, kToPillar,
-                                  kToBooks,      kMusic,        kDesignButton};
+                                  kToBooks,      kDesignButton};
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = States();
   for (const Command& c : CommandTable()) {
