@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "asker.h"
-#include "fixture_pictures.h"
 #include "shelfy_view.h"
+#include "support/fixture_pictures.h"
 
 namespace shelfy::test {
 
