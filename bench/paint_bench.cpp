@@ -31,7 +31,7 @@ struct Bench {
   }
 
   Scene MakeScene() {
-    return Scene{state, sets, design.WallpaperSurface(), 0, false, true, QColor(240, 240, 240)};
+    return Scene{state, sets, design.WallpaperSurface(), 0, false, true, QColor(240, 240, 240), BoardCursor{}};
   }
 
   // A paint as the view does it: the scene off screen, then the clip box (or

@@ -89,6 +89,8 @@ class Game {
   bool UndoEnabled() const;
   void ComputeHintMarks();
   void ToggleHint();
+  // Shows one target of the selected stack as the hint marks are drawn.
+  void MarkHintTarget(CellPos target);
 
   // Stone pillars.
   void PillarStep();

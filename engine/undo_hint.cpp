@@ -62,6 +62,14 @@ void Game::ComputeHintMarks() {
   }
 }
 
+void Game::MarkHintTarget(CellPos target) {
+  if (m_s.m_phase != Selected || !OnBoard(target.row, target.col)) return;
+  m_s.m_hintMarks.fill(0);
+  m_s.m_hintMarks[CellIndex(target)] = 1;
+  m_s.m_hintShown = 1;
+  m_host.RequestRepaintAll();
+}
+
 void Game::ToggleHint() {
   m_s.m_hintShown = m_s.m_hintShown ? 0 : 1;
   m_host.RequestRepaintAll();

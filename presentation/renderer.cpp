@@ -131,6 +131,7 @@ DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
   const bool haveBooks = HaveBooks(scene.pictures);
   if (st.InPlay() && scene.goalShown && !scene.editMode) DrawGoal(p, scene, haveBooks);
   if (haveBooks) DrawBoard(p, scene, requests);
+  DrawCursor(p, scene);
   if (!scene.editMode && scene.pictures.m_characterFrames.Count() >= kCharacterFrames) DrawCharacter(p, scene);
   if (st.m_phase == Cleared) DrawText(p, 3, 3, QString::fromUtf8(kClearedText));
   if (st.m_phase == Finished) requests.finishedStatus = true;
@@ -194,6 +195,16 @@ void BoardRenderer::DrawBoard(QPainter& p, const Scene& scene, DrawRequests& req
       }
     }
   }
+}
+
+void BoardRenderer::DrawCursor(QPainter& p, const Scene& scene) {
+  const BoardState& st = scene.state;
+  const Viewpoint view{m_surfaceWidth, m_surfaceHeight, scene.rotated};
+  const Rect box = CursorBox(st.m_heights, view, scene.cursor, st.m_pillarsShown != 0);
+  if (box.IsEmpty() || !Visible(box)) return;
+  // Drawn over nearer stacks too, so a hidden cell still shows where it is.
+  const bool floor = CursorLevel(st.m_heights, view, scene.cursor, st.m_pillarsShown != 0) == 0;
+  p.drawImage(box.left, box.top, CursorOutline(floor));
 }
 
 void BoardRenderer::DrawCharacter(QPainter& p, const Scene& scene) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QImage>
 
+#include "board_cursor.h"
 #include "board_state.h"
 #include "engine_host.h"
 #include "picture_sets.h"
@@ -33,6 +34,8 @@ struct Scene {
   bool editMode = false;
   bool goalShown = true;
   QColor background;
+  // The keyboard cursor is the view's, not the game's.
+  BoardCursor cursor;
 };
 
 // What a draw asks of the view.
@@ -65,6 +68,7 @@ class BoardRenderer {
   void DrawGoal(QPainter& p, const Scene& scene, bool haveBooks);
   void DrawBoard(QPainter& p, const Scene& scene, DrawRequests& requests);
   void DrawCharacter(QPainter& p, const Scene& scene);
+  void DrawCursor(QPainter& p, const Scene& scene);
   void DrawText(QPainter& p, int x, int y, const QString& text);
 
   QImage m_surface;

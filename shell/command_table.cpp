@@ -29,6 +29,10 @@ bool BgmOn(const CommandState& s) { return s.bgmOn; }
 bool SoundOn(const CommandState& s) { return s.soundOn; }
 bool BeginnerMode(const CommandState& s) { return s.beginnerMode; }
 bool NormalMode(const CommandState& s) { return !s.beginnerMode; }
+bool SettledBeginnerPlay(const CommandState& s) {
+  return InPlay(s) && !s.editMode && s.beginnerMode && s.settled;
+}
+bool EditingAndSettled(const CommandState& s) { return s.editMode && s.settled && !s.checkRunning; }
 
 using namespace command;
 using F = CMainFrame;
@@ -87,6 +91,22 @@ const Command kCommands[] = {
     {kAbout, 4, "バージョン情報(&A)...", kNoIcon, &F::OnAbout, nullptr, nullptr, nullptr, nullptr, kAbout},
     {kDesignButton, kNoMenu, nullptr, 11, nullptr, nullptr, nullptr,
      "画像ファイルを読みこみデザインを変更します", "デザインの変更", kChangeDesign},
+    {kCheckSolvable, 0, "解けるか確認(&K)...", kNoIcon, &F::OnCheckSolvable, EditingAndSettled, nullptr, nullptr,
+     nullptr, kCheckSolvable},
+    {kNextMove, 2, "次の一手(&N)", kNoIcon, &F::OnNextMove, SettledBeginnerPlay, nullptr, nullptr, nullptr,
+     kNextMove},
+};
+
+constexpr AddedMenuEntry kAddedMenuEntries[] = {
+    {0, kSeparator},
+    {0, kCheckSolvable},
+    {2, kSeparator},
+    {2, kNextMove},
+};
+
+constexpr CommandShortcut kShortcuts[] = {
+    {kNewGame, "Ctrl+N"}, {kOpenProblem, "Ctrl+O"}, {kSaveProblem, "Ctrl+S"}, {kUndo, "Ctrl+Z"},
+    {kHint, "Ctrl+H"},    {kExit, "Ctrl+Q"},        {kHelp, "F1"},
 };
 
 constexpr std::array<int, kMenuEntries> kMenu = {
@@ -123,6 +143,15 @@ const Command* FindCommand(int id) {
 const std::array<int, kMenuEntries>& MenuTable() { return kMenu; }
 const std::array<MenuPopup, kPopupCount>& Popups() { return kPopups; }
 std::span<const int> ToolbarLayout() { return kToolbarLayout; }
+std::span<const AddedMenuEntry> AddedMenuEntries() { return kAddedMenuEntries; }
+std::span<const CommandShortcut> CommandShortcuts() { return kShortcuts; }
+
+const char* ShortcutFor(int id) {
+  for (const CommandShortcut& s : kShortcuts) {
+    if (s.id == id) return s.keys;
+  }
+  return nullptr;
+}
 
 CommandHandler HandlerFor(const Command& command) {
   const Command* owner = command.handledAs == command.id ? &command : FindCommand(command.handledAs);
@@ -136,26 +165,40 @@ bool IsEnabled(const Command& command, const CommandState& state) {
 
 bool IsChecked(const Command& command, const CommandState& state) { return command.checked && command.checked(state); }
 
+namespace {
+
+// The letter after the first single "&" of a menu text; 0 for none.
+char16_t Mnemonic(const Command& c) {
+  if (!c.text) return 0;
+  // Texts are UTF-8; every mnemonic is an ASCII letter after "&".
+  for (const char* t = c.text; *t; ++t) {
+    if (*t == '&' && t[1] && t[1] != '&') return static_cast<unsigned char>(t[1]);
+  }
+  return 0;
+}
+
+bool MnemonicMatches(int id, char16_t typed) {
+  if (id == kSeparator) return false;
+  const Command* c = FindCommand(id);
+  const char16_t mnemonic = c ? Mnemonic(*c) : 0;
+  if (!mnemonic) return false;
+  const bool lowerAscii = typed >= u'a' && typed <= u'z';
+  return typed == mnemonic || (lowerAscii && typed == mnemonic + 32);
+}
+
+}  // namespace
+
 int MnemonicPosition(int popup, char16_t typed) {
   if (popup < 0 || popup >= kPopupCount) return -1;
   const MenuPopup& p = kPopups[static_cast<std::size_t>(popup)];
   for (int i = p.first; i < p.end; ++i) {
-    const int id = kMenu[static_cast<std::size_t>(i)];
-    if (id == kSeparator) continue;
-    const Command* c = FindCommand(id);
-    if (!c || !c->text) continue;
-    // Texts are UTF-8; every mnemonic is an ASCII letter after "&".
-    const char* amp = nullptr;
-    for (const char* t = c->text; *t; ++t) {
-      if (*t == '&' && t[1] && t[1] != '&') {
-        amp = t;
-        break;
-      }
-    }
-    if (!amp) continue;
-    const char16_t mnemonic = static_cast<unsigned char>(amp[1]);
-    const bool lowerAscii = typed >= u'a' && typed <= u'z';
-    if (typed == mnemonic || (lowerAscii && typed == mnemonic + 32)) return i - p.first;
+    if (MnemonicMatches(kMenu[static_cast<std::size_t>(i)], typed)) return i - p.first;
+  }
+  int position = p.end - p.first;
+  for (const AddedMenuEntry& added : kAddedMenuEntries) {
+    if (added.popup != popup) continue;
+    if (MnemonicMatches(added.id, typed)) return position;
+    ++position;
   }
   return -1;
 }

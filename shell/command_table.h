@@ -40,6 +40,9 @@ inline constexpr int kWebPage = 32808;
 inline constexpr int kAbout = 57664;
 // The toolbar's design button: handled exactly like the design menu item.
 inline constexpr int kDesignButton = 32815;
+// Added at the ends of their pop-ups.
+inline constexpr int kCheckSolvable = 32830;
+inline constexpr int kNextMove = 32831;
 }  // namespace command
 
 // What the rules look at, taken fresh from the view and the frame for every
@@ -62,6 +65,11 @@ struct CommandState {
   bool designChanged = false;  // any of the four design change flags
   bool toolbarVisible = false;
   bool statusBarVisible = false;
+  // Nothing left to resolve: no book on its way, no chain step, no pillar
+  // movement, no collapse.
+  bool settled = false;
+  // A solvability check runs beside the interface.
+  bool checkRunning = false;
 };
 
 using CommandRule = bool (*)(const CommandState&);
@@ -110,14 +118,32 @@ const std::array<MenuPopup, kPopupCount>& Popups();
 // The toolbar from left to right; kSeparator marks a separator.
 std::span<const int> ToolbarLayout();
 
+// Items after a pop-up's table entries, in order; kSeparator marks a
+// separator. They keep every table entry at its place.
+struct AddedMenuEntry {
+  int popup;
+  int id;
+};
+std::span<const AddedMenuEntry> AddedMenuEntries();
+
+// The common key of a command, in QKeySequence's portable text.
+struct CommandShortcut {
+  int id;
+  const char* keys;
+};
+std::span<const CommandShortcut> CommandShortcuts();
+// Null for a command without one.
+const char* ShortcutFor(int id);
+
 // The handler that runs for an id (that of the row it is handled as).
 CommandHandler HandlerFor(const Command& command);
 // The state an item shows: a command without a handler is disabled.
 bool IsEnabled(const Command& command, const CommandState& state);
 bool IsChecked(const Command& command, const CommandState& state);
 
-// The position in the pop-up whose entry has `typed` as its mnemonic (a
-// lower-case letter also matches its upper-case mnemonic), or -1.
+// The position in the pop-up whose entry (added items included) has `typed`
+// as its mnemonic (a lower-case letter also matches its upper-case
+// mnemonic), or -1.
 int MnemonicPosition(int popup, char16_t typed);
 
 }  // namespace shelfy

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -48,7 +49,8 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
       m_openUrl(OpenWithDesktop),
-      m_menuStyle(std::make_unique<OwnerDrawnMenuStyle>()) {
+      m_menuStyle(std::make_unique<OwnerDrawnMenuStyle>()),
+      m_solvability(std::make_unique<SolvabilityCheck>(this)) {
   // A caption with the system menu, minimise and close; never resized.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -69,6 +71,8 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   BuildToolbar();
   BuildStatusBar();
   BuildMenuBar();
+  BuildShortcuts();
+  connect(m_solvability.get(), &SolvabilityCheck::Finished, this, &CMainFrame::ScheduleUpdate);
   connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
     const int index = static_cast<int>(menuBar()->actions().indexOf(action));
     if (index >= 0) m_lastMenuPopup = index;
@@ -192,14 +196,17 @@ void CMainFrame::BuildMenuBar() {
         menu->addSeparator();
         continue;
       }
-      const Command* c = FindCommand(id);
-      QAction* action = menu->addAction(QString::fromUtf8(c->text));
-      action->setData(i);
-      action->setIcon(MenuItemIcon(m_menuIcons, c->icon));
-      action->setIconVisibleInMenu(true);
-      action->setCheckable(c->checked != nullptr);
-      connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-      m_menuActions[id] = action;
+      AddMenuItem(menu, id, i);
+    }
+    int place = kMenuEntries;
+    for (const AddedMenuEntry& added : AddedMenuEntries()) {
+      if (added.popup != p) continue;
+      if (added.id == kSeparator) {
+        menu->addSeparator();
+      } else {
+        AddMenuItem(menu, added.id, place);
+      }
+      ++place;
     }
     connect(menu, &QMenu::aboutToShow, this, [this, p] { UpdatePopup(p); });
     bar->addMenu(menu);
@@ -208,6 +215,35 @@ void CMainFrame::BuildMenuBar() {
   for (int p = 0; p < kPopupCount; ++p) UpdatePopup(p);
   ++m_menuBarBuilds;
   bar->update();
+}
+
+QAction* CMainFrame::AddMenuItem(QMenu* menu, int id, int place) {
+  const Command* c = FindCommand(id);
+  QAction* action = menu->addAction(QString::fromUtf8(c->text));
+  action->setData(place);
+  action->setIcon(MenuItemIcon(m_menuIcons, c->icon));
+  action->setIconVisibleInMenu(true);
+  action->setCheckable(c->checked != nullptr);
+  if (const char* keys = ShortcutFor(id)) {
+    // The item shows its key and takes it while its pop-up is open; with the
+    // pop-up closed the frame's own shortcut runs the command.
+    action->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
+    action->setShortcutContext(Qt::WidgetShortcut);
+  }
+  connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+  m_menuActions[id] = action;
+  return action;
+}
+
+void CMainFrame::BuildShortcuts() {
+  for (const CommandShortcut& s : CommandShortcuts()) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(s.keys), QKeySequence::PortableText), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    // ExecuteCommand applies the command's enable rule.
+    const int id = s.id;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    m_shortcuts.push_back(shortcut);
+  }
 }
 
 QMenu* CMainFrame::Popup(int index) const {
@@ -249,6 +285,9 @@ CommandState CMainFrame::CurrentCommandState() const {
   for (Byte changed : m_pictures.m_designChanged) c.designChanged = c.designChanged || changed;
   c.toolbarVisible = !m_toolBar->isHidden();
   c.statusBarVisible = !statusBar()->isHidden();
+  const Game& game = m_view->Engine();
+  c.settled = !game.Busy() && !game.Unresolved();
+  c.checkRunning = m_solvability->Running();
   return c;
 }
 
@@ -265,13 +304,16 @@ bool CMainFrame::CommandEnabled(int id) const {
 void CMainFrame::UpdatePopup(int popup) {
   const CommandState state = CurrentCommandState();
   const MenuPopup& p = Popups()[static_cast<std::size_t>(popup)];
-  for (int i = p.first; i < p.end; ++i) {
-    const int id = MenuTable()[static_cast<std::size_t>(i)];
+  auto update = [&](int id) {
     QAction* action = id == kSeparator ? nullptr : MenuAction(id);
-    if (!action) continue;
+    if (!action) return;
     const Command& c = *FindCommand(id);
     action->setEnabled(HasHandler(c) && (!c.enabled || c.enabled(state)));
     action->setChecked(IsChecked(c, state));
+  };
+  for (int i = p.first; i < p.end; ++i) update(MenuTable()[static_cast<std::size_t>(i)]);
+  for (const AddedMenuEntry& added : AddedMenuEntries()) {
+    if (added.popup == popup) update(added.id);
   }
 }
 
@@ -529,6 +571,12 @@ void CMainFrame::OnWebPage() { m_openUrl(QUrl(QString::fromUtf8(WebPageAddress()
 void CMainFrame::OnAbout() {
   CAboutDlg about(this);
   about.exec();
+}
+
+void CMainFrame::OnNextMove() { ShowNextMove(*m_view, m_nextMoveBudget); }
+
+void CMainFrame::OnCheckSolvable() {
+  m_solvability->Start(m_view->State().m_heights, m_view->Generator(), m_view->Questions());
 }
 
 }  // namespace shelfy

@@ -15,8 +15,10 @@
 #include "command_table.h"
 #include "owner_drawn_menu.h"
 #include "placement.h"
+#include "solver_commands.h"
 
 class QLabel;
+class QShortcut;
 class QToolBar;
 
 namespace shelfy {
@@ -98,6 +100,12 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnWebPage();
   void OnAbout();
+  void OnNextMove();
+  void OnCheckSolvable();
+
+  SolvabilityCheck& Solvability() { return *m_solvability; }
+  // Budget of "次の一手".
+  void SetNextMoveBudget(const SolverBudget& budget) { m_nextMoveBudget = budget; }
 
  protected:
   bool event(QEvent* event) override;
@@ -109,6 +117,8 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildMenuBar();
+  void BuildShortcuts();
+  QAction* AddMenuItem(QMenu* menu, int id, int place);
   void BuildToolbar();
   void BuildStatusBar();
   void RestorePlacement();
@@ -135,6 +145,9 @@ class CMainFrame : public QMainWindow {
   std::vector<MnemonicMenu*> m_popups;
   std::map<int, QAction*> m_menuActions;
   std::map<int, QAction*> m_toolbarActions;
+  std::vector<QShortcut*> m_shortcuts;
+  std::unique_ptr<SolvabilityCheck> m_solvability;
+  SolverBudget m_nextMoveBudget;
   QToolBar* m_toolBar = nullptr;
   QLabel* m_statusPane = nullptr;
   int m_lastMenuPopup = 0;

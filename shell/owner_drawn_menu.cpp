@@ -19,6 +19,12 @@ QColor ShadowColour(const QPalette& p) { return p.color(QPalette::Active, QPalet
 QColor LightColour(const QPalette& p) { return p.color(QPalette::Active, QPalette::Light); }
 QColor GreyTextColour(const QPalette& p) { return p.color(QPalette::Disabled, QPalette::WindowText); }
 
+// The key shown after a tab, empty for none.
+QString ShortcutText(const QString& text) {
+  const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+  return tab >= 0 ? text.mid(tab + 1) : QString();
+}
+
 QString WithoutMnemonic(QString text) {
   const qsizetype tab = text.indexOf(QLatin1Char('\t'));
   if (tab >= 0) text.truncate(tab);
@@ -187,6 +193,12 @@ void OwnerDrawnMenuStyle::DrawItem(const QStyleOptionMenuItem& item, QPainter* p
   if (tab >= 0) label.truncate(tab);
   const QRect textRect(r.left() + kTextLeft, r.top() + kTextTop, r.width() - kTextLeft, r.height() - kTextTop);
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, label);
+  const QString keys = ShortcutText(item.text);
+  if (!keys.isEmpty()) {
+    const QRect keyRect(r.left() + kTextLeft, r.top() + kTextTop, r.width() - kTextLeft - kShortcutRight,
+                        r.height() - kTextTop);
+    painter->drawText(keyRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, keys);
+  }
   painter->restore();
 }
 
@@ -214,7 +226,10 @@ QSize OwnerDrawnMenuStyle::sizeFromContents(ContentsType type, const QStyleOptio
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
       if (item->menuItemType == QStyleOptionMenuItem::Separator) return QSize(kExtraWidth, kSeparatorHeight);
       const QFontMetrics fm(item->font);
-      return QSize(fm.horizontalAdvance(WithoutMnemonic(item->text)) + kExtraWidth, fm.height() + kExtraHeight);
+      // QMenu widens the column by the widest key itself.
+      const int keyRoom = ShortcutText(item->text).isEmpty() ? 0 : kShortcutGap + kShortcutRight;
+      return QSize(fm.horizontalAdvance(WithoutMnemonic(item->text)) + kExtraWidth + keyRoom,
+                   fm.height() + kExtraHeight);
     }
   }
   return QProxyStyle::sizeFromContents(type, option, size, widget);

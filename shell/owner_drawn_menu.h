@@ -81,6 +81,10 @@ class OwnerDrawnMenuStyle : public QProxyStyle {
   static constexpr int kExtraWidth = 26;
   static constexpr int kExtraHeight = 8;
   static constexpr int kSeparatorHeight = 9;
+  // Items with a key: the gap between text and key, and the key's distance
+  // from the right edge. The key column itself is as wide as the widest key.
+  static constexpr int kShortcutGap = 16;
+  static constexpr int kShortcutRight = 8;
 
  private:
   void DrawItem(const QStyleOptionMenuItem& item, QPainter* painter) const;

@@ -93,7 +93,8 @@ Scene CShelfyView::MakeScene() const {
                m_rotated,
                m_state.m_editMode != 0,
                m_goalShown != 0,
-               palette().color(QPalette::Window)};
+               palette().color(QPalette::Window),
+               m_keyboard.Cursor()};
 }
 
 PickScene CShelfyView::MakePickScene() const {
@@ -121,6 +122,7 @@ void CShelfyView::paintEvent(QPaintEvent* event) {
     painter.drawImage(area, m_renderer.Surface(), area);
   }
   ++m_paintCount;
+  m_keyboard.AfterPaint();
   HandleDrawRequests(requests);
   m_game.OnPainted();
   m_inPaintEvent = false;
@@ -129,6 +131,7 @@ void CShelfyView::paintEvent(QPaintEvent* event) {
 void CShelfyView::PaintOffscreen() {
   HandleDrawRequests(m_renderer.Render(MakeScene(), width(), height(), Rect{}));
   ++m_paintCount;
+  m_keyboard.AfterPaint();
   m_game.OnPainted();
 }
 
@@ -209,6 +212,8 @@ void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   // Qt hands the release to the widget that got the press; only releases
   // over the view count.
   if (!rect().contains(px, py)) return;
+  // A mouse player does not see the keyboard cursor.
+  m_keyboard.Hide();
   if (event->button() == Qt::LeftButton) {
     m_game.ClickBoard(HitsAt(px, py));
   } else if (event->button() == Qt::RightButton) {
@@ -216,6 +221,10 @@ void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   } else {
     QWidget::mouseReleaseEvent(event);
   }
+}
+
+void CShelfyView::keyPressEvent(QKeyEvent* event) {
+  if (!m_keyboard.KeyPress(*event)) QWidget::keyPressEvent(event);
 }
 
 void CShelfyView::keyReleaseEvent(QKeyEvent* event) {

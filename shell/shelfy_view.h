@@ -13,6 +13,7 @@
 #include "engine_host.h"
 #include "game.h"
 #include "game_clock.h"
+#include "keyboard_play.h"
 #include "picture_sets.h"
 #include "projection.h"
 #include "random.h"
@@ -37,6 +38,7 @@ class CShelfyView : public QWidget, public EngineHost {
 
   // Questions go here; null restores the message boxes.
   void SetAsker(Asker* asker);
+  Asker& Questions() { return *m_asker; }
 
   // A custom picture for the design kind; false and nothing changed when the
   // file is refused. An accepted file is named in the settings store.
@@ -57,6 +59,7 @@ class CShelfyView : public QWidget, public EngineHost {
   std::vector<Hit> HitsAt(int px, int py) const;
   // The tune, the effects and their two switches.
   SoundControl& Sound() { return m_sound; }
+  KeyboardPlay& Keyboard() { return m_keyboard; }
 
  private:
   // Before the fields below: the two sound switches live in it.
@@ -95,6 +98,7 @@ class CShelfyView : public QWidget, public EngineHost {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
@@ -124,6 +128,7 @@ class CShelfyView : public QWidget, public EngineHost {
   QString m_statusText;
   int m_paintCount = 0;
   bool m_inPaintEvent = false;
+  KeyboardPlay m_keyboard{*this};
 };
 
 }  // namespace shelfy

@@ -39,7 +39,7 @@ class RendererTest : public ::testing::Test {
 
   DrawRequests Render(const Rect& clip = Rect{}, int width = W, int height = H) {
     const Scene scene{m_state, m_sets, m_design.WallpaperSurface(), m_rotated, m_edit, m_goalShown,
-                      QColor::fromRgb(kBackground)};
+                      QColor::fromRgb(kBackground), m_cursor};
     return m_renderer.Render(scene, width, height, clip);
   }
 
@@ -86,6 +86,7 @@ class RendererTest : public ::testing::Test {
   int m_rotated = 0;
   bool m_edit = false;
   bool m_goalShown = false;
+  BoardCursor m_cursor;
 };
 
 // On the top book (dx + dy even, odd) and on the part of the book below it

@@ -47,6 +47,15 @@ std::vector<CommandState> States() {
           make(Idle, true, false, false, false, true, true, true, true, true, true, false, false, true, true, false, true)};
 }
 
+// The same states, with nothing left to resolve in some and a solvability
+// check running in one.
+std::vector<CommandState> StatesWithSettling() {
+  std::vector<CommandState> states = States();
+  for (std::size_t k : {0u, 1u, 2u, 4u, 5u}) states[k].settled = true;
+  states[5].checkRunning = true;
+  return states;
+}
+
 struct Expected {
   const char* enabled;  // 'E' where the rule enables the row, one column per state
   const char* checked;  // 'C' where it checks it
@@ -82,13 +91,15 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kWebPage, {"EEEEEEE", "-------"}},
       {kAbout, {"EEEEEEE", "-------"}},
       {kDesignButton, {"EEEEEEE", "-------"}},
+      {kCheckSolvable, {"----E--", "-------"}},
+      {kNextMove, {"--E----", "-------"}},
   };
   // Rows whose feature is not in the program yet show disabled everywhere.
   const std::set<int> awaiting = {kOpenProblem,  kCloseProblem, kSaveProblem, kSaveProblemAs, kHighScores,
                                   kClearHighScores, kEditProblem, kChangeDesign, kResetDesign, kToPillar,
                                   kToBooks,      kDesignButton};
   ASSERT_EQ(CommandTable().size(), expected.size());
-  const std::vector<CommandState> states = States();
+  const std::vector<CommandState> states = StatesWithSettling();
   for (const Command& c : CommandTable()) {
     ASSERT_TRUE(expected.count(c.id)) << c.id;
     const Expected& e = expected.at(c.id);

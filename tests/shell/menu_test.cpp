@@ -299,7 +299,21 @@ TEST_F(MenuBarTest, BuiltFromTheTable) {
     EXPECT_EQ(bar->actions()[p]->text(), QString::fromUtf8(popup.title));
     QMenu* menu = bar->actions()[p]->menu();
     ASSERT_EQ(menu, m_frame->Popup(p));
-    ASSERT_EQ(menu->actions().size(), popup.end - popup.first);
+    std::vector<int> added;
+    for (const AddedMenuEntry& a : AddedMenuEntries()) {
+      if (a.popup == p) added.push_back(a.id);
+    }
+    ASSERT_EQ(menu->actions().size(), popup.end - popup.first + static_cast<qsizetype>(added.size()));
+    // Added items come after every table entry.
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      QAction* a = menu->actions()[popup.end - popup.first + static_cast<qsizetype>(k)];
+      if (added[k] == kSeparator) {
+        EXPECT_TRUE(a->isSeparator());
+      } else {
+        EXPECT_EQ(a, m_frame->MenuAction(added[k]));
+        EXPECT_EQ(a->text(), QString::fromUtf8(FindCommand(added[k])->text));
+      }
+    }
     for (int i = popup.first; i < popup.end; ++i) {
       QAction* a = menu->actions()[i - popup.first];
       const int id = MenuTable()[static_cast<std::size_t>(i)];
