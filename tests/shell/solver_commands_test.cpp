@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+#include "main_frame.h"
+#include "support/test_app.h"
+#include "view_fixture.h"
+
+namespace shelfy {
+namespace {
+
+using namespace command;
+
+SolverBudget Nodes(std::int64_t n) {
+  SolverBudget b;
+  b.maxNodes = n;
+  b.maxTime = std::chrono::milliseconds(0);
+  return b;
+}
+
+CellArray FlatWith(std::initializer_list<std::array<int, 3>> cells) {
+  CellArray b{};
+  b.fill(kFlatHeight);
+  for (const auto& [row, col, h] : cells) b[CellIndex(row, col)] = h;
+  return b;
+}
+
+class SolverCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    test::ClearSettings();
+    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    m_frame->SetAsker(&m_asker);
+    test::UseFixtures(View().Design());
+    View().Generator().Seed(7);
+    View().Engine().SetBeginnerMode(true);
+    m_frame->InitialUpdate();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_TRUE(test::WaitSettled(View()));
+  }
+  void TearDown() override { m_frame.reset(); }
+  CShelfyView& View() { return m_frame->View(); }
+  BoardState& State() { return View().State(); }
+
+  // The editor's board, checked; the notice it answers with.
+  QString Check(const CellArray& heights, const SolverBudget& budget) {
+    State().m_editMode = 1;
+    State().m_heights = heights;
+    m_frame->Solvability().SetBudget(budget);
+    QSignalSpy finished(&m_frame->Solvability(), &SolvabilityCheck::Finished);
+    const std::size_t before = m_asker.m_notices.size();
+    EXPECT_TRUE(m_frame->CommandEnabled(kCheckSolvable));
+    m_frame->ExecuteCommand(kCheckSolvable);
+    EXPECT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(m_frame->Solvability().Running());
+    if (m_asker.m_notices.size() != before + 1) return QStringLiteral("(no notice)");
+    return m_asker.m_notices.back();
+  }
+
+  PictureSets m_sets;
+  test::ScriptedAsker m_asker;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) {
+  ASSERT_TRUE(m_frame->CommandEnabled(kNextMove));
+  m_frame->ExecuteCommand(kNextMove);
+  ASSERT_EQ(State().m_phase, Selected);
+  const CellPos source{State().m_selRow, State().m_selCol};
+  EXPECT_EQ(State().m_hintShown, 1);
+  int marked = 0;
+  CellPos target;
+  for (int c = 0; c < kCellCount; ++c) {
+    if (State().m_hintMarks[c]) {
+      ++marked;
+      target = CellPos{c / 6, c % 6};
+    }
+  }
+  ASSERT_EQ(marked, 1);
+  EXPECT_TRUE(View().Engine().CanMove(source, target));
+  // It is the first move of the solver's plan for this very game.
+  const SolveResult plan = Solve(State().m_heights, State().m_target, View().Generator());
+  ASSERT_EQ(plan.answer, SolveAnswer::kCleared);
+  EXPECT_EQ(plan.moves.front(), (SolverMove{source, target}));
+
+  // On screen: the source's top lit, the target's top as it is, the other
+  // tops dimmed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_pendingSteps == 0 && !State().m_repaintPending; }, 5000));
+  const QImage shown = View().grab().toImage();
+  const std::optional<QPoint> onTarget = test::PointOn(View(), target);
+  ASSERT_TRUE(onTarget.has_value());
+  const int th = State().HeightAt(target);
+  const QRgb targetBook = test::BookColour(BookFrame(State().m_books[CellIndex(target)][th - 1], 11, 0));
+  const Point top = ProjectCell(View().CurrentViewpoint(), target.row, target.col, th);
+  int plain = 0;
+  for (int dy = 0; dy < 48; ++dy) {
+    for (int dx = 0; dx < 48; ++dx) {
+      const Hit drawn = test::TopmostPicture(View(), top.x + dx, top.y + dy);
+      if (drawn.row != target.row || drawn.col != target.col || drawn.level != th) continue;
+      ASSERT_EQ(shown.pixel(top.x + dx, top.y + dy), targetBook) << dx << "," << dy;
+      ++plain;
+    }
+  }
+  EXPECT_GT(plain, 100);
+  int dimmed = 0;
+  for (int c = 0; c < kCellCount; ++c) {
+    const CellPos p{c / 6, c % 6};
+    if (p == source || p == target || State().m_heights[c] < 1) continue;
+    const std::optional<QPoint> at = test::PointOn(View(), p);
+    if (!at) continue;
+    // Dimmed pictures are chequered with near black.
+    const QRgb dim = qRgb(1, 1, 1);
+    dimmed += shown.pixel(*at) == dim || shown.pixel(at->x() + 1, at->y()) == dim;
+  }
+  EXPECT_GT(dimmed, 5);
+
+  // Clicking the target plays the move as any click does.
+  const int before = State().HeightAt(target);
+  QTest::mouseClick(&View(), Qt::LeftButton, {}, *onTarget);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return State().HeightAt(target) == before + 1; }, 5000));
+}
+
+TEST_F(SolverCommandsTest, NextMoveWithoutAnAnswerSaysSoAndLeavesTheGame) {
+  m_frame->SetNextMoveBudget(Nodes(1));
+  const BoardState before = State();
+  m_frame->ExecuteCommand(kNextMove);
+  EXPECT_EQ(View().StatusText(), QString::fromUtf8(texts::kNoNextMove));
+  EXPECT_EQ(State().m_phase, before.m_phase);
+  EXPECT_EQ(State().m_hintShown, before.m_hintShown);
+  // Only in beginner play, once settled.
+  State().m_editMode = 1;
+  EXPECT_FALSE(m_frame->CommandEnabled(kNextMove));
+  State().m_editMode = 0;
+  View().Engine().SetBeginnerMode(false);
+  EXPECT_FALSE(m_frame->CommandEnabled(kNextMove));
+}
+
+TEST_F(SolverCommandsTest, CheckGivesEachOfTheThreeAnswers) {
+  EXPECT_FALSE(m_frame->CommandEnabled(kCheckSolvable)) << "only in the editor";
+  EXPECT_EQ(Check(FlatWith({{2, 2, 5}, {2, 3, 3}}), Nodes(1'000'000)),
+            QString::fromUtf8(texts::kSolvableShortest).arg(1));
+  CellArray twoCells{};
+  twoCells.fill(kPillar);
+  twoCells[CellIndex(2, 2)] = 6;
+  twoCells[CellIndex(2, 3)] = 2;
+  EXPECT_EQ(Check(twoCells, Nodes(1'000'000)), QString::fromUtf8(texts::kUnsolvable));
+  const CellArray dealt = FlatWith({{0, 0, 2}, {0, 5, 6}, {3, 3, 1}, {5, 0, 7}, {2, 4, 3}, {4, 1, 5}});
+  EXPECT_EQ(Check(dealt, Nodes(50)), QString::fromUtf8(texts::kUndecided));
+  // The board in the editor is the player's: the check worked on a copy.
+  EXPECT_EQ(State().m_heights, dealt);
+}
+
+TEST_F(SolverCommandsTest, LongCheckShowsItsDialogAfterHalfASecondAndCancels) {
+  State().m_editMode = 1;
+  // A rough board and a search told to shorten its answer for ever.
+  State().m_heights = FlatWith({{0, 0, 0}, {0, 5, 8}, {3, 3, 1}, {5, 0, 7}, {2, 4, 2}, {4, 1, 6}, {1, 1, 8},
+                                {5, 5, 0}, {3, 0, 1}, {1, 4, 7}});
+  SolverBudget endless = Nodes(std::int64_t{1} << 40);
+  endless.polish = 1'000'000;
+  m_frame->Solvability().SetBudget(endless);
+  QSignalSpy finished(&m_frame->Solvability(), &SolvabilityCheck::Finished);
+  const auto start = std::chrono::steady_clock::now();
+  m_frame->ExecuteCommand(kCheckSolvable);
+  ASSERT_TRUE(m_frame->Solvability().Running());
+  EXPECT_FALSE(m_frame->CommandEnabled(kCheckSolvable)) << "one check at a time";
+  QProgressDialog* progress = m_frame->Solvability().Progress();
+  ASSERT_NE(progress, nullptr);
+  // The window goes on: the game timer ticks while the search runs.
+  const int passes = m_frame->UpdatePasses();
+  QTest::qWait(250);
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_GT(m_frame->UpdatePasses(), passes);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 3000));
+  // The dialog's timer is a coarse one, which may fire up to 5 % early.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, SolvabilityCheck::kProgressDelay * 95 / 100);
+  EXPECT_TRUE(m_frame->Solvability().Running());
+  QPushButton* cancel = progress->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), QString::fromUtf8(texts::kCheckCancel));
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_TRUE(finished.wait(5000));
+  EXPECT_FALSE(m_frame->Solvability().Running());
+  EXPECT_TRUE(m_asker.m_notices.empty()) << "a cancelled check says nothing";
+  EXPECT_TRUE(m_frame->CommandEnabled(kCheckSolvable));
+}
+
+}  // namespace
+}  // namespace shelfy
