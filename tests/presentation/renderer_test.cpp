@@ -416,5 +416,59 @@ TEST_F(RendererTest, EmptyFinishedBoardShowsOnlyBackgroundWallpaperAndCharacter)
   EXPECT_EQ(Pixel(W - 64 + 27, H - 54 + 27), test::CharacterColour(2));
 }
 
+// The cursor's double outline on the lightest and the darkest book and on the
+// wallpaper: a black and a white ring, one of which stands out on any colour.
+TEST_F(RendererTest, CursorOutlineShowsOnLightAndDarkBooksAndOnTheWallpaper) {
+  QImage strip = test::BookStrip(11);
+  const QRgb light = qRgb(250, 250, 245), dark = qRgb(8, 6, 20);
+  for (int y = 0; y < kPictureSize; ++y) {
+    for (int x = 0; x < kPictureSize; ++x) {
+      if (!BookBoxMask()[y][x]) continue;
+      strip.setPixel(x, y, light);                     // frame 0
+      strip.setPixel(2 * kPictureSize + x, y, dark);   // frame 2
+    }
+  }
+  m_sets.m_bookFrames = FrameList::FromStrip(strip);
+  m_design.RebuildDerivedPictures();
+  m_sets.m_wallpaperOption = kWallpaperTiled;
+  Stack(1, 1, {0});
+  Stack(3, 4, {2, 2});
+  const Viewpoint view{W, H, 0};
+  struct Place {
+    int row, col, level;
+    QRgb under;  // what shows inside the outline
+  };
+  for (const Place& at : {Place{1, 1, 1, light}, Place{3, 4, 2, dark}, Place{5, 0, 0, 0}}) {
+    m_cursor = BoardCursor{false, at.row, at.col};
+    Render();
+    const QImage before = m_renderer.Surface().copy();
+    m_cursor.shown = true;
+    Render();
+    const QImage& outline = CursorOutline(at.level == 0);
+    const Point p = ProjectCell(view, at.row, at.col, at.level);
+    int black = 0, white = 0, changed = 0;
+    for (int y = 0; y < kPictureSize; ++y) {
+      for (int x = 0; x < kPictureSize; ++x) {
+        const QRgb o = outline.pixel(x, y);
+        const QRgb shown = Pixel(p.x + x, p.y + y);
+        if (qAlpha(o) == 0) {
+          ASSERT_EQ(shown, before.pixel(p.x + x, p.y + y)) << "outside the outline at " << x << "," << y;
+          continue;
+        }
+        black += shown == qRgb(0, 0, 0);
+        white += shown == qRgb(255, 255, 255);
+        changed += shown != before.pixel(p.x + x, p.y + y);
+      }
+    }
+    EXPECT_GT(black, 80) << at.row;
+    EXPECT_GT(white, 80) << at.row;
+    // On the light book the black ring stands out, on the dark one the white.
+    EXPECT_GT(changed, 100) << at.row;
+    if (at.under != 0) {
+      EXPECT_EQ(before.pixel(p.x + 24, p.y + 24), at.under);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shelfy
