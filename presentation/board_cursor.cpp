@@ -14,22 +14,22 @@ bool OnEdge(const HitMask& mask, int x, int y) {
          (!InMask(mask, x - 1, y) || !InMask(mask, x + 1, y) || !InMask(mask, x, y - 1) || !InMask(mask, x, y + 1));
 }
 
+// Rings from the mask's edge inward: black, white, black, so that one of
+// them stands out on any colour behind.
 QImage MakeOutline(const HitMask& mask) {
   QImage out(kPictureSize, kPictureSize, QImage::Format_ARGB32);
   out.fill(Qt::transparent);
-  HitMask inner = mask;
-  for (int y = 0; y < kPictureSize; ++y) {
-    for (int x = 0; x < kPictureSize; ++x) {
-      if (OnEdge(mask, x, y)) {
-        out.setPixel(x, y, qRgb(0, 0, 0));
-        inner[y][x] = 0;
+  HitMask rest = mask;
+  for (const QRgb colour : {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
+    HitMask next = rest;
+    for (int y = 0; y < kPictureSize; ++y) {
+      for (int x = 0; x < kPictureSize; ++x) {
+        if (!OnEdge(rest, x, y)) continue;
+        out.setPixel(x, y, colour);
+        next[y][x] = 0;
       }
     }
-  }
-  for (int y = 0; y < kPictureSize; ++y) {
-    for (int x = 0; x < kPictureSize; ++x) {
-      if (OnEdge(inner, x, y)) out.setPixel(x, y, qRgb(255, 255, 255));
-    }
+    rest = next;
   }
   return out;
 }

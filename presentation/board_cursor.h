@@ -1,5 +1,5 @@
 // The keyboard cursor: a display cell whose top picture gets a black and
-// white double outline, seen on every book colour and on the wallpaper.
+// white outline, seen on every book colour and on the wallpaper.
 #pragma once
 
 #include <QImage>
@@ -24,7 +24,7 @@ struct BoardCursor {
 int CursorLevel(const CellArray& heights, const Viewpoint& view, const BoardCursor& cursor, bool pillarsShown);
 // Where the outline goes; empty while the cursor is hidden.
 Rect CursorBox(const CellArray& heights, const Viewpoint& view, const BoardCursor& cursor, bool pillarsShown);
-// 48 x 48 with alpha: the mask's edge pixels black, the ring inside them white.
+// 48 x 48 with alpha: three rings inside the mask's edge, black, white, black.
 const QImage& CursorOutline(bool floor);
 
 // What a screen reader says about the cell, e.g. "3行2列 高さ4".
