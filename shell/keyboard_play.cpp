@@ -46,12 +46,8 @@ void KeyboardPlay::Hide() {
 }
 
 void KeyboardPlay::AfterPaint() {
-  const Rect now = Box();
-  if (now != m_drawnBox) {
-    const Rect before = m_drawnBox;
-    m_drawnBox = now;
-    RepaintChange(before);
-  }
+  // The outline needs nothing here: whatever changes the height of a cell
+  // renews its boxes at both levels, and the viewpoint renews everything.
   Describe();
 }
 

@@ -25,8 +25,7 @@ class KeyboardPlay {
   bool KeyPress(const QKeyEvent& event);
   // A mouse click: the cursor goes until the next key.
   void Hide();
-  // After every paint: renews the old and the new place when the cell's top
-  // moved (a book came or went, the viewpoint changed).
+  // After every paint: the description follows the cell's height.
   void AfterPaint();
 
   const BoardCursor& Cursor() const { return m_cursor; }
@@ -42,7 +41,6 @@ class KeyboardPlay {
   CShelfyView& m_view;
   // The middle of the board, where a player looks first.
   BoardCursor m_cursor{false, 2, 2};
-  Rect m_drawnBox;
 };
 
 }  // namespace shelfy

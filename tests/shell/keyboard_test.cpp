@@ -54,8 +54,11 @@ class KeyboardTest : public ::testing::Test {
   // Shows the cursor and walks it to a display cell with the arrows.
   void WalkTo(int row, int col) {
     if (!Cursor().shown) Key(Qt::Key_Space);
-    while (Cursor().row != row) Key(Cursor().row < row ? Qt::Key_Down : Qt::Key_Up);
-    while (Cursor().col != col) Key(Cursor().col < col ? Qt::Key_Right : Qt::Key_Left);
+    // Bounded, so arrows going the wrong way fail rather than loop.
+    for (int k = 0; k < kBoardSide && Cursor().row != row; ++k) Key(Cursor().row < row ? Qt::Key_Down : Qt::Key_Up);
+    for (int k = 0; k < kBoardSide && Cursor().col != col; ++k) Key(Cursor().col < col ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(Cursor().row, row);
+    EXPECT_EQ(Cursor().col, col);
   }
   void WalkToCell(CellPos cell) {
     const int rotated = View().m_rotated;
@@ -253,6 +256,42 @@ TEST_F(KeyboardTest, CursorShowsOnlyAfterTheFirstKeyAndGoesWithAClick) {
   EXPECT_FALSE(Cursor().shown);
   shown = Shown();
   EXPECT_LT(OutlinePixelsShown(shown, move->source), total / 2);
+}
+
+TEST_F(KeyboardTest, CursorFollowsTheTopOfItsCellAsBooksComeAndGo) {
+  const std::optional<test::Move> move = test::FindLegalMove(View());
+  ASSERT_TRUE(move.has_value());
+  const int total = OutlinePixelCount(false);
+  WalkToCell(move->source);
+  Key(Qt::Key_Space);
+  WalkToCell(move->target);
+  const int to = CellIndex(move->target);
+  const int toHeight = State().m_heights[to];
+  Key(Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_heights[to] == toHeight + 1; }, 5000));
+  ASSERT_TRUE(test::WaitSettled(View()));
+  QTest::qWait(50);
+  const QImage shown = Shown();
+  EXPECT_EQ(OutlinePixelsShown(shown, move->target), total);
+  // Where the outline was before the book came, none of it is left.
+  const Viewpoint v = View().CurrentViewpoint();
+  const Point old = ProjectCell(v, MapViewIndex(move->target.row, v.rotated), MapViewIndex(move->target.col, v.rotated),
+                                toHeight);
+  const Point now = ProjectCell(v, MapViewIndex(move->target.row, v.rotated), MapViewIndex(move->target.col, v.rotated),
+                                toHeight + 1);
+  const QImage& outline = CursorOutline(toHeight == 0);
+  int left = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const int nx = old.x + x - now.x, ny = old.y + y - now.y;
+      const bool inNew = nx >= 0 && nx < 48 && ny >= 0 && ny < 48 && qAlpha(CursorOutline(false).pixel(nx, ny)) != 0;
+      if (qAlpha(outline.pixel(x, y)) == 0 || inNew) continue;
+      left += (shown.pixel(old.x + x, old.y + y) | 0xff000000u) == (outline.pixel(x, y) | 0xff000000u);
+    }
+  }
+  EXPECT_LT(left, 10);
+  EXPECT_TRUE(View().accessibleDescription().endsWith(QStringLiteral("高さ%1").arg(toHeight + 1)))
+      << View().accessibleDescription().toStdString();
 }
 
 TEST_F(KeyboardTest, ShortcutsRunTheirCommandsUnderTheEnableRules) {
