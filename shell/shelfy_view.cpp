@@ -26,7 +26,8 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
       m_pictures(pictures),
       m_design(pictures, m_settings),
       m_messageBoxes(this),
-      m_asker(&m_messageBoxes) {
+      m_asker(&m_messageBoxes),
+      m_records(WireRecords()) {
   setFixedSize(kClientWidth, kClientHeight);
   setFocusPolicy(Qt::StrongFocus);
   // Every paint renews its whole area from the off-screen surface.
@@ -40,7 +41,6 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   m_bgmOn = m_settings.ReadInt(section, kBgmSetting, 1) != 0;
   m_soundOn = m_settings.ReadInt(section, kSoundSetting, 1) != 0;
   m_beginnerMode = m_settings.ReadInt(section, kBeginnerSetting, 1) != 0;
-  // The high-score tables are loaded here once records land.
   m_goalShown = m_settings.ReadInt(section, kGoalSetting, 1) == 1;
   m_pictures.m_designChanged = {};
   m_design.BuildDefaultPictures();
@@ -60,9 +60,7 @@ CShelfyView::~CShelfyView() {
 void CShelfyView::OnInitialUpdate() {
   m_design.RestoreDesign();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
-  // A problem file named on the command line (m_startupProblemPath) is opened
-  // here once problem files land; until then every start is a random game.
-  m_game.StartGame(true, true);
+  m_records.StartupRead();
 }
 
 void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
@@ -173,14 +171,9 @@ void CShelfyView::LeaveEditor(bool) {
   m_editMode = 0;
 }
 
-void CShelfyView::ForgetProblemFile() {
-  m_problemPath.clear();
-  m_problemTitle.clear();
-}
+void CShelfyView::ForgetProblemFile() { m_records.ForgetProblemFile(); }
 
-void CShelfyView::RecordFinishedGame(int, int) {
-  // The records hand-over lands with the high-score tables.
-}
+void CShelfyView::RecordFinishedGame(int score, int maxChain) { m_records.RecordFinishedGame(score, maxChain); }
 
 int CShelfyView::BookImageCount() const {
   const int n = m_pictures.m_bookFrames.Count();
