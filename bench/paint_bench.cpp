@@ -11,7 +11,6 @@
 #include "picture_sets.h"
 #include "projection.h"
 #include "renderer.h"
-#include "settings_store.h"
 
 namespace shelfy {
 namespace {
@@ -21,7 +20,7 @@ constexpr int kHeight = 340;
 
 // A generated board in play with the built-in pictures, wallpaper centred.
 struct Bench {
-  Bench() : design(sets, settings) {
+  Bench() : design(sets) {
     design.BuildDefaultPictures();
     sets.m_wallpaperOption = 2;
     HeadlessGame game(20261218);
@@ -48,7 +47,6 @@ struct Bench {
     }
   }
 
-  SettingsStore settings;
   PictureSets sets;
   DesignPictures design;
   BoardState state;

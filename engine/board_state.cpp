@@ -5,7 +5,7 @@ namespace shelfy {
 BoardState::BoardState() {
   m_goal.fill(kFlatHeight);
   m_target.fill(kFlatHeight);
-  m_pairUse.assign(kDefaultBookImageCount - 3, 0);
+  m_pairUse.assign(kDefaultBookImageCount - kPillarFrames, 0);
 }
 
 bool IsCleared(const CellArray& heights, const CellArray& target) { return heights == target; }

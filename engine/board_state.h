@@ -17,7 +17,11 @@ inline constexpr int kBookSlots = 8;
 inline constexpr int kShapeCount = 16;
 inline constexpr int kMaxMatches = kShapeCount * kCellCount;
 inline constexpr int kPathCapacity = 12;
-inline constexpr int kDefaultBookImageCount = 67;  // 32 book pairs and three pillar pieces
+// A book strip ends with the three pillar pieces: capital, shaft, base.
+inline constexpr int kPillarFrames = 3;
+inline constexpr int kDefaultBookImageCount = 2 * 32 + kPillarFrames;
+// The highest the editor's change level climbs.
+inline constexpr int kMaxEditChangeLevel = 2;
 
 enum GamePhase : int {
   Idle = 0,
@@ -72,9 +76,12 @@ struct BoardState {
   Byte m_hintShown = 0;
   Byte m_pillarsShown = 1;
 
+  // Problem editor
+  Byte m_editMode = 0;
+  int m_editChangeLevel = 0;
+
   // Chains
   Byte m_chainsEnabled = 1;
-  std::array<int, 9> m_chainTemplate{-2, -2, -2, 1, -2, -2, 1, -2, -2};
   std::array<CellArray, kShapeCount> m_shapes{};
   int m_shapeCount = 0;
   std::array<Match, kMaxMatches> m_matches{};
@@ -122,6 +129,8 @@ struct BoardState {
   BoardState();
 
   int Score() const { return m_flatScore + m_chainScore; }
+  // A game is in play: Idle or Selected.
+  bool InPlay() const { return m_phase == Idle || m_phase == Selected; }
   bool HasSelection() const { return m_selRow >= 0 && m_selCol >= 0; }
   int HeightAt(CellPos p) const { return m_heights[CellIndex(p)]; }
 };

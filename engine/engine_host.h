@@ -1,7 +1,9 @@
-// Everything the engine needs from the view that shows it. The engine never
-// sees pixels: rectangles come from the host's projection.
+// What the engine tells the view that shows it. Only outputs and events go
+// this way: the engine owns every piece of game state and asks for none, and
+// it never sees pixels (the view turns cells at levels into rectangles).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace shelfy {
@@ -26,50 +28,52 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The picture box of a board cell at a level (0 is the floor tile).
+struct CellLevel {
+  int row = 0;
+  int col = 0;
+  int level = 0;
+  friend bool operator==(const CellLevel&, const CellLevel&) = default;
+};
+
+// Periods of timer id 1, in milliseconds.
+enum class TickPeriod : int {
+  kPlay = 100,
+  kCollapse = 10,
+};
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;
 
   // Timer id 1.
-  virtual void StartGameTimer(int periodMs) = 0;
+  virtual void StartGameTimer(TickPeriod period) = 0;
   virtual void StopGameTimer() = 0;
 
-  // Repaints never erase the background. RepaintNow paints before it returns,
-  // and that paint ends by calling Game::FinishChainStep.
-  virtual void RequestRepaint(const Rect& rect) = 0;
+  // Repaints never erase the background. The boxes of one request are
+  // renewed together. RepaintNow paints before it returns; every paint ends
+  // with Game::OnPainted.
+  virtual void RequestRepaintCells(std::span<const CellLevel> boxes) = 0;
+  virtual void RequestRepaintCharacter() = 0;
   virtual void RequestRepaintAll() = 0;
   virtual void RepaintNow() = 0;
-  virtual bool PaintInProgress() const = 0;
-  // Extends rect by the picture box of a board cell at level |v|.
-  virtual void UnionCellRect(Rect& rect, int row, int col, int v) const = 0;
-  virtual int ClientWidth() const = 0;
-  virtual int ClientHeight() const = 0;
 
   // Texts are UTF-8.
   virtual void SetStatusText(const std::string& text) = 0;
   virtual bool AskYesNo(const std::string& question) = 0;
 
-  // Music and effects.
-  virtual bool BgmOn() const = 0;
-  virtual bool MusicDeviceOpen() const = 0;
-  virtual bool OpenMusic() = 0;
-  virtual bool PlayMusic() = 0;
-  virtual bool StopMusic() = 0;
-  virtual bool CloseMusic() = 0;
-  virtual void PlayEffect(const std::string& file) = 0;
+  // Music: a game has started (the tune plays when music is on); a game step
+  // ended on a cleared board (the tune stops and closes when open).
+  virtual void MusicGameStarted() = 0;
+  virtual void MusicClearedStep() = 0;
+
+  // The viewpoint goes back to the unrotated one.
+  virtual void ResetViewpoint() = 0;
 
   // Problem editor, problem file and records.
-  virtual bool EditMode() const = 0;
-  virtual int EditChangeLevel() const = 0;
-  virtual void SetEditChangeLevel(int level) = 0;
   virtual void LeaveEditor(bool ask) = 0;
   virtual void ForgetProblemFile() = 0;
   virtual void RecordFinishedGame(int score, int maxChain) = 0;
-
-  // Mode, viewpoint and the book strip in use.
-  virtual bool BeginnerMode() const = 0;
-  virtual void SetRotated(bool rotated) = 0;
-  virtual int BookImageCount() const = 0;
 };
 
 }  // namespace shelfy

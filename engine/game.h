@@ -36,9 +36,22 @@ inline constexpr const char* kAbandonGame = "現在のゲームを中断して\n
 inline constexpr const char* kAbandonEdit = "現在編集中のデータを破棄し\n新しいゲームを開始しますか？";
 }  // namespace texts
 
+// Who is asked before a game in play is abandoned.
+enum class StartQuestion { kAsk, kDontAsk };
+// Whether a new position is generated or the one already on the board (a
+// loaded problem) is played.
+enum class StartLayout { kGenerate, kLoaded };
+
 class Game {
  public:
   Game(BoardState& state, EngineHost& host, Random& random);
+
+  // Settings the view hands over.
+  bool BeginnerMode() const { return m_beginnerMode; }
+  void SetBeginnerMode(bool on) { m_beginnerMode = on; }
+  // Images in the book strip in use: two per book picture, then the pillar.
+  int BookImageCount() const { return m_bookImageCount; }
+  void SetBookImageCount(int count) { m_bookImageCount = count; }
 
   BoardState& State() { return m_s; }
   const BoardState& State() const { return m_s; }
@@ -55,11 +68,13 @@ class Game {
   void GameStep();
   void ChainSearch();
   void FinishChainStep();
+  // Closes the repaint handshake after every paint of the view.
+  void OnPainted();
   // Enter key: empties the board during the collapse.
   void SkipCollapse();
 
-  // New games.
-  void StartGame(bool ask, bool generate);
+  // New games. True when a game was started.
+  bool StartGame(StartQuestion question, StartLayout layout);
   // A problem position in play: heights and target as given, books dealt.
   // Refused (false, nothing changed) while a move or chain step is unresolved
   // or the collapse runs.
@@ -78,7 +93,6 @@ class Game {
   // Stone pillars.
   void PillarStep();
 
-  // Shape table rebuilt from the chain template.
   void BuildShapes();
   bool ShapeMatches(int shape, int row, int col) const;
   // Box of a shape in rows x columns.
@@ -86,6 +100,9 @@ class Game {
 
   // True while a book, a chain step or a pillar movement is still unresolved.
   bool Busy() const;
+  // True while a move or chain step is half resolved or the collapse runs:
+  // no new game may cut in then.
+  bool Unresolved() const;
 
  private:
   int Value(CellPos p) const { return m_s.m_heights[CellIndex(p)]; }
@@ -94,8 +111,9 @@ class Game {
   void TryMove(const std::vector<Hit>& hits);
   void AcceptMove();
   MoveResult JudgeMove(CellPos source, CellPos target) const;
-  void CancelSelection();
-  void RepaintCells(std::initializer_list<std::pair<CellPos, int>> cells);
+  void ClearSelection() { m_s.m_selRow = m_s.m_selCol = -1; }
+  void RepaintBoxes(std::initializer_list<CellLevel> boxes);
+  void AdvanceEditChangeLevel(int step);
   void StepSelectionRedraw();
   void StepCarryBook();
   void StepChain();
@@ -115,6 +133,8 @@ class Game {
   BoardState& m_s;
   EngineHost& m_host;
   Random& m_random;
+  bool m_beginnerMode = true;
+  int m_bookImageCount = kDefaultBookImageCount;
 };
 
 }  // namespace shelfy

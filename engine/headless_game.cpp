@@ -4,30 +4,27 @@
 
 namespace shelfy {
 
-HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(m_state, *this, m_random) {}
+HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(m_state, *this, m_random) {
+  // The driver plays normal mode unless told otherwise.
+  m_game.SetBeginnerMode(false);
+}
 
-void HeadlessGame::StartGameTimer(int periodMs) {
+void HeadlessGame::StartGameTimer(TickPeriod period) {
   m_timerRunning = true;
-  m_timerPeriod = periodMs;
-  // Only a game start runs the 100 ms tick from a stopped timer.
-  if (periodMs == 100) ++m_gameStarts;
+  m_timerPeriod = period;
 }
 
 void HeadlessGame::StopGameTimer() { m_timerRunning = false; }
 
-void HeadlessGame::RequestRepaint(const Rect&) { m_repaintRequested = true; }
+void HeadlessGame::RequestRepaintCells(std::span<const CellLevel> boxes) {
+  m_repaintBoxes.insert(m_repaintBoxes.end(), boxes.begin(), boxes.end());
+}
 
-void HeadlessGame::RequestRepaintAll() { m_repaintRequested = true; }
+void HeadlessGame::RequestRepaintCharacter() { m_characterRepaint = true; }
+
+void HeadlessGame::RequestRepaintAll() { m_fullRepaint = true; }
 
 void HeadlessGame::RepaintNow() { Paint(); }
-
-void HeadlessGame::UnionCellRect(Rect& rect, int row, int col, int v) const {
-  // Any box per cell and level will do here; the real view uses its projection.
-  const int level = v < 0 ? -v : v;
-  const int x = col * 48;
-  const int y = 200 + row * 48 - level * 13;
-  rect.Unite(Rect{x, y, x + 48, y + 48});
-}
 
 bool HeadlessGame::AskYesNo(const std::string& question) {
   m_questions.push_back(question);
@@ -35,23 +32,22 @@ bool HeadlessGame::AskYesNo(const std::string& question) {
 }
 
 void HeadlessGame::Paint() {
-  m_repaintRequested = false;
-  m_painting = true;
+  m_repaintBoxes.clear();
+  m_characterRepaint = false;
+  m_fullRepaint = false;
   ++m_paints;
-  m_state.m_repaintPending = 0;
-  m_painting = false;
-  m_game.FinishChainStep();
+  m_game.OnPainted();
 }
 
 void HeadlessGame::PaintIfRequested() {
-  if (m_repaintRequested) Paint();
+  if (!m_repaintBoxes.empty() || m_characterRepaint || m_fullRepaint) Paint();
 }
 
-void HeadlessGame::NewGame() {
-  const int starts = m_gameStarts;
-  m_game.StartGame(true, true);
-  if (m_gameStarts != starts) m_finished.reset();
+bool HeadlessGame::NewGame() {
+  const bool started = m_game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
+  if (started) m_finished.reset();
   PaintIfRequested();
+  return started;
 }
 
 bool HeadlessGame::Load(const CellArray& heights) {
@@ -84,7 +80,7 @@ void HeadlessGame::Undo() {
 }
 
 void HeadlessGame::Hint() {
-  const bool enabled = (m_state.m_phase == Idle || m_state.m_phase == Selected) && !m_editMode;
+  const bool enabled = m_state.InPlay() && !m_state.m_editMode;
   if (enabled) m_game.ToggleHint();
   PaintIfRequested();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class HeadlessGame : public EngineHost {
   Random& Rng() { return m_random; }
 
   // Player actions, each followed by the paint it asked for.
-  void NewGame();
+  // True when a game started.
+  bool NewGame();
   bool Load(const CellArray& heights);
   void Click(const std::vector<CellPos>& cells);
   void RightClick();
@@ -39,51 +41,39 @@ class HeadlessGame : public EngineHost {
   bool Settled() const;
   std::string ToJson() const;
 
-  // Host settings.
+  // How questions are answered.
   bool m_answerYes = true;
-  bool m_beginner = false;
-  bool m_editMode = false;
-  int m_editChangeLevel = 0;
-  int m_bookImageCount = kDefaultBookImageCount;
 
   // What the host saw.
   bool m_timerRunning = false;
-  int m_timerPeriod = 0;
-  bool m_rotated = false;
+  TickPeriod m_timerPeriod = TickPeriod::kPlay;
+  bool m_viewpointReset = false;
   std::string m_status;
   std::vector<std::string> m_questions;
   std::optional<FinishedResult> m_finished;
   int m_paints = 0;
-  int m_gameStarts = 0;
+  int m_musicStarts = 0;
+  int m_musicClearedSteps = 0;
+  // The repaints asked for since the last paint.
+  std::vector<CellLevel> m_repaintBoxes;
+  bool m_characterRepaint = false;
+  bool m_fullRepaint = false;
 
   // EngineHost
-  void StartGameTimer(int periodMs) override;
+  void StartGameTimer(TickPeriod period) override;
   void StopGameTimer() override;
-  void RequestRepaint(const Rect& rect) override;
+  void RequestRepaintCells(std::span<const CellLevel> boxes) override;
+  void RequestRepaintCharacter() override;
   void RequestRepaintAll() override;
   void RepaintNow() override;
-  bool PaintInProgress() const override { return m_painting; }
-  void UnionCellRect(Rect& rect, int row, int col, int v) const override;
-  int ClientWidth() const override { return 480; }
-  int ClientHeight() const override { return 340; }
   void SetStatusText(const std::string& text) override { m_status = text; }
   bool AskYesNo(const std::string& question) override;
-  bool BgmOn() const override { return false; }
-  bool MusicDeviceOpen() const override { return false; }
-  bool OpenMusic() override { return false; }
-  bool PlayMusic() override { return false; }
-  bool StopMusic() override { return true; }
-  bool CloseMusic() override { return true; }
-  void PlayEffect(const std::string&) override {}
-  bool EditMode() const override { return m_editMode; }
-  int EditChangeLevel() const override { return m_editChangeLevel; }
-  void SetEditChangeLevel(int level) override { m_editChangeLevel = level; }
-  void LeaveEditor(bool) override { m_editMode = false; }
+  void MusicGameStarted() override { ++m_musicStarts; }
+  void MusicClearedStep() override { ++m_musicClearedSteps; }
+  void ResetViewpoint() override { m_viewpointReset = true; }
+  void LeaveEditor(bool) override { m_state.m_editMode = 0; }
   void ForgetProblemFile() override {}
   void RecordFinishedGame(int score, int maxChain) override { m_finished = FinishedResult{score, maxChain}; }
-  bool BeginnerMode() const override { return m_beginner; }
-  void SetRotated(bool rotated) override { m_rotated = rotated; }
-  int BookImageCount() const override { return m_bookImageCount; }
 
  private:
   void Paint();
@@ -92,8 +82,6 @@ class HeadlessGame : public EngineHost {
   BoardState m_state;
   Random m_random;
   Game m_game;
-  bool m_repaintRequested = false;
-  bool m_painting = false;
 };
 
 }  // namespace shelfy

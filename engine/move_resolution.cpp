@@ -1,5 +1,8 @@
 // The timer-driven resolution of a move: carrying the book, chain steps and
 // their score, the clear and the collapse.
+#include <array>
+#include <span>
+
 #include "game.h"
 
 namespace shelfy {
@@ -28,7 +31,8 @@ constexpr ShapeDef kShapeDefs[kShapeCount] = {
     {2, 2, {kHigh, kLow, kHigh, kLow}}, {2, 2, {kHigh, kHigh, kLow, kLow}},
 };
 
-constexpr int kCharacterSquare = 64;
+// The character changes frame every this many game ticks while it cheers.
+constexpr int kCheerTicks = 4;
 
 }  // namespace
 
@@ -90,14 +94,15 @@ int PartnerPosition(const int values[4], int p) {
 
 void Game::GameTick() {
   if (m_s.m_gameTickActive) {
-    const bool edit = m_host.EditMode();
-    if (!edit) m_s.m_cheerTick = (m_s.m_cheerTick + 1) % 4;
+    const bool edit = m_s.m_editMode != 0;
+    // The pace term would grow here when the cheer tick reaches a positive
+    // multiple of 10, which it never does: every improving move scores the
+    // same. Players' records were made so; it stays.
+    if (!edit) m_s.m_cheerTick = (m_s.m_cheerTick + 1) % kCheerTicks;
     if (m_s.m_cheerTick == 0 && !edit && !m_s.m_repaintPending && m_s.m_cheer != 0) {
       m_s.m_cheer = m_s.m_cheer == 1 ? 2 : 0;
       m_s.m_repaintPending = 1;
-      const int w = m_host.ClientWidth();
-      const int h = m_host.ClientHeight();
-      m_host.RequestRepaint(Rect{w - kCharacterSquare, h - kCharacterSquare, w - 1, h - 1});
+      m_host.RequestRepaintCharacter();
     }
     PillarTimer();
   }
@@ -107,19 +112,16 @@ void Game::GameTick() {
 void Game::GameStep() {
   m_s.m_inStep = 1;
   if (m_s.m_gameTickActive) {
-    if (!m_s.m_repaintPending && m_s.m_pendingSteps == 1 &&
-        (m_s.m_phase == Idle || m_s.m_phase == Selected) && m_s.HasSelection()) {
+    if (!m_s.m_repaintPending && m_s.m_pendingSteps == 1 && m_s.InPlay() && m_s.HasSelection()) {
       StepSelectionRedraw();
     }
     if (!m_s.m_repaintPending && m_s.m_pendingSteps > 1) StepCarryBook();
     if (m_s.m_chainPending && !m_s.m_repaintPending) StepChain();
-  } else {
-    if (!m_s.m_repaintPending && m_s.m_phase == Cleared && !m_host.PaintInProgress()) StepCollapse();
+  } else if (!m_s.m_repaintPending && m_s.m_phase == Cleared) {
+    // No paint can be under way here: paints never run the game step.
+    StepCollapse();
   }
-  if (m_host.BgmOn() && IsCleared(m_s.m_heights, m_s.m_target) && m_host.MusicDeviceOpen()) {
-    m_host.StopMusic();
-    m_host.CloseMusic();
-  }
+  if (IsCleared(m_s.m_heights, m_s.m_target)) m_host.MusicClearedStep();
   m_s.m_inStep = 0;
 }
 
@@ -129,14 +131,15 @@ void Game::StepSelectionRedraw() {
   if (m_s.m_hintShown) {
     m_host.RequestRepaintAll();
   } else {
-    Rect r;
     const int v = Value(p);
     if (v >= 0) {
-      m_host.UnionCellRect(r, p.row, p.col, v);
+      RepaintBoxes({CellLevel{p.row, p.col, v}});
     } else {
-      for (int level = -v; level >= 1; --level) m_host.UnionCellRect(r, p.row, p.col, level);
+      std::array<CellLevel, kMaxHeight> boxes;
+      std::size_t n = 0;
+      for (int level = -v; level >= 1; --level) boxes[n++] = CellLevel{p.row, p.col, level};
+      m_host.RequestRepaintCells(std::span<const CellLevel>(boxes.data(), n));
     }
-    m_host.RequestRepaint(r);
   }
   --m_s.m_pendingSteps;
 }
@@ -148,20 +151,21 @@ void Game::StepCarryBook() {
   const CellPos t = m_s.m_path[k + 1];
   const int si = CellIndex(s);
   const int ti = CellIndex(t);
-  Rect r;
-  m_host.UnionCellRect(r, s.row, s.col, m_s.m_heights[si]);
-  m_host.UnionCellRect(r, t.row, t.col, m_s.m_heights[ti]);
-  if (!m_host.EditMode()) m_s.m_books[ti][m_s.m_heights[ti]] = m_s.m_books[si][m_s.m_heights[si] - 1];
+  const int sourceBefore = m_s.m_heights[si];
+  const int targetBefore = m_s.m_heights[ti];
+  if (!m_s.m_editMode) m_s.m_books[ti][targetBefore] = m_s.m_books[si][sourceBefore - 1];
   ++m_s.m_heights[ti];
   --m_s.m_heights[si];
-  m_host.UnionCellRect(r, s.row, s.col, m_s.m_heights[si]);
-  m_host.UnionCellRect(r, t.row, t.col, m_s.m_heights[ti]);
-  if (m_s.m_hintShown) m_host.RequestRepaintAll();
-  else m_host.RequestRepaint(r);
+  if (m_s.m_hintShown) {
+    m_host.RequestRepaintAll();
+  } else {
+    RepaintBoxes({CellLevel{s.row, s.col, sourceBefore}, CellLevel{t.row, t.col, targetBefore},
+                  CellLevel{s.row, s.col, m_s.m_heights[si]}, CellLevel{t.row, t.col, m_s.m_heights[ti]}});
+  }
   --m_s.m_pendingSteps;
   if (m_s.m_pendingSteps != 1) return;
 
-  if (!m_host.EditMode()) {
+  if (!m_s.m_editMode) {
     m_s.m_deviation = DeviationFromFlat(m_s.m_heights);
     if (m_s.m_deviation < m_s.m_bestDeviation) {
       m_s.m_bestDeviation = m_s.m_deviation;
@@ -227,7 +231,7 @@ void Game::ExecuteChainStep() {
   // before this step is scored.
   m_host.RepaintNow();
 
-  if (m_host.EditMode()) return;
+  if (m_s.m_editMode) return;
   m_s.m_deviation = DeviationFromFlat(m_s.m_heights);
   if (m_s.m_deviation >= m_s.m_bestDeviation) return;
   m_s.m_bestDeviation = m_s.m_deviation;
@@ -253,7 +257,6 @@ void Game::ExecuteChainStep() {
 
 void Game::ChainSearch() {
   if (m_s.m_chainsEnabled) {
-    BuildShapes();
     m_s.m_matchCount = 0;
     for (int shape = 0; shape < m_s.m_shapeCount; ++shape) {
       int rows = 0;
@@ -306,13 +309,22 @@ void Game::FinishChainStep() {
   }
 }
 
+void Game::OnPainted() {
+  m_s.m_repaintPending = 0;
+  FinishChainStep();
+}
+
 void Game::EnterClear() {
   m_s.m_phase = Cleared;
   m_s.m_undoAvailable = 0;
   m_s.m_newGameEnabled = 0;
   m_host.StopGameTimer();
   m_s.m_gameTickActive = 0;
-  m_host.StartGameTimer(10);
+  m_host.StartGameTimer(TickPeriod::kCollapse);
+}
+
+void Game::RepaintBoxes(std::initializer_list<CellLevel> boxes) {
+  m_host.RequestRepaintCells(std::span<const CellLevel>(boxes.begin(), boxes.size()));
 }
 
 void Game::StepCollapse() {

@@ -31,9 +31,16 @@ bool Game::Busy() const {
   return m_s.m_pendingSteps > 1 || m_s.m_chainPending || m_s.m_pillarMoveState != 0;
 }
 
+bool Game::Unresolved() const { return m_s.m_phase == Cleared || m_s.m_pendingSteps > 1 || m_s.m_chainPending; }
+
+void Game::AdvanceEditChangeLevel(int step) {
+  // Once at the top the level stays there: undo cannot take it back.
+  if (m_s.m_editChangeLevel < kMaxEditChangeLevel) m_s.m_editChangeLevel += step;
+}
+
 void Game::ClickBoard(const std::vector<Hit>& hits) {
   if (m_s.m_pendingSteps > 1) return;
-  if (m_s.m_chainPending && !m_host.EditMode()) return;
+  if (m_s.m_chainPending && !m_s.m_editMode) return;
   if (m_s.m_pillarMoveState != 0) return;
 
   // Pillars can be picked only in the editor; a hit list from elsewhere that
@@ -42,7 +49,7 @@ void Game::ClickBoard(const std::vector<Hit>& hits) {
   usable.reserve(hits.size());
   for (const Hit& h : hits) {
     if (!OnBoard(h.row, h.col)) continue;
-    if (m_s.m_heights[CellIndex(h.row, h.col)] < 0 && !(m_host.EditMode() && m_s.m_pillarsShown)) continue;
+    if (m_s.m_heights[CellIndex(h.row, h.col)] < 0 && !(m_s.m_editMode && m_s.m_pillarsShown)) continue;
     usable.push_back(h);
   }
 
@@ -95,7 +102,7 @@ void Game::TryMove(const std::vector<Hit>& hits) {
       const MoveResult r = CheckMove(sel, t);
       if (r == kMoveSwap) {
         std::swap(m_s.m_heights[CellIndex(sel)], m_s.m_heights[CellIndex(t)]);
-        m_s.m_selRow = m_s.m_selCol = -1;
+        ClearSelection();
         m_s.m_phase = Idle;
         m_host.RepaintNow();
         return;
@@ -169,16 +176,16 @@ MoveResult Game::CheckMove(CellPos source, CellPos target) {
 }
 
 void Game::AcceptMove() {
-  if (!m_host.EditMode()) {
+  if (!m_s.m_editMode) {
     m_s.m_flatScoreBefore = m_s.m_flatScore;
     m_s.m_chainScoreBefore = m_s.m_chainScore;
   }
   if (m_s.m_undoStage == 1) m_s.m_undoStage = 2;
-  if (m_host.EditChangeLevel() < 2) m_host.SetEditChangeLevel(m_host.EditChangeLevel() + 1);
+  AdvanceEditChangeLevel(+1);
   m_s.m_pendingSteps = m_s.m_pathLength;
-  m_s.m_selRow = m_s.m_selCol = -1;
+  ClearSelection();
   SetStatus("");
-  if (!m_s.m_pillarsShown && !m_host.EditMode()) {
+  if (!m_s.m_pillarsShown && !m_s.m_editMode) {
     m_s.m_pillarsShown = 1;
     m_host.RepaintNow();
   }

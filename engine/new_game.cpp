@@ -4,42 +4,42 @@
 namespace shelfy {
 
 int Game::RandomBookImage() {
-  const int pictures = (m_host.BookImageCount() - 3) / 2;
+  const int pictures = (m_bookImageCount - kPillarFrames) / 2;
   return 2 * (m_random.Next() % (pictures > 0 ? pictures : 1));
 }
 
-void Game::StartGame(bool ask, bool generate) {
-  const bool inPlay = m_s.m_phase == Idle || m_s.m_phase == Selected;
-  if (inPlay) {
-    if (m_host.EditMode()) {
-      if (m_host.EditChangeLevel() > 0 && ask && !m_host.AskYesNo(texts::kAbandonEdit)) return;
+bool Game::StartGame(StartQuestion question, StartLayout layout) {
+  const bool ask = question == StartQuestion::kAsk;
+  if (m_s.InPlay()) {
+    if (m_s.m_editMode) {
+      if (m_s.m_editChangeLevel > 0 && ask && !m_host.AskYesNo(texts::kAbandonEdit)) return false;
       m_host.LeaveEditor(ask);
     } else if (ask && !m_host.AskYesNo(texts::kAbandonGame)) {
-      return;
+      return false;
     }
   }
   // A half-resolved move or chain step, or the collapse, is not cut short.
-  if (m_s.m_phase == Cleared || m_s.m_pendingSteps > 1 || m_s.m_chainPending) return;
+  if (Unresolved()) return false;
 
-  if (m_host.BgmOn() && m_host.OpenMusic()) m_host.PlayMusic();
+  m_host.MusicGameStarted();
   ResetForNewGame();
-  if (generate) {
+  if (layout == StartLayout::kGenerate) {
     m_host.ForgetProblemFile();
     GeneratePosition();
   }
   DealBooks();
   StartGameTick();
+  return true;
 }
 
 bool Game::StartLoadedGame(const CellArray& heights, const CellArray& target) {
-  if (m_s.m_phase == Cleared || m_s.m_pendingSteps > 1 || m_s.m_chainPending) return false;
+  if (Unresolved()) return false;
   for (int v : heights) {
     if (v != kPillar && (v < 0 || v > kMaxHeight)) return false;
   }
   m_s.m_heights = heights;
   m_s.m_target = target;
-  StartGame(false, false);
-  return true;
+  return StartGame(StartQuestion::kDontAsk, StartLayout::kLoaded);
 }
 
 void Game::ResetForNewGame() {
@@ -48,12 +48,12 @@ void Game::ResetForNewGame() {
   m_s.m_undoStage = 0;
   m_s.m_chainsEnabled = 1;
   m_s.m_cellMarks.fill(0);
-  m_s.m_selRow = m_s.m_selCol = -1;
+  ClearSelection();
   m_s.m_chain = m_s.m_maxChain = m_s.m_maxChainBefore = 0;
   m_s.m_chainPending = 0;
   m_s.m_phase = Idle;
   m_s.m_hintShown = 0;
-  m_host.SetRotated(false);
+  m_host.ResetViewpoint();
   m_s.m_pillarsShown = 1;
   m_s.m_undoAvailable = 0;
   m_s.m_hidePillarsEnabled = 1;
@@ -97,6 +97,9 @@ void Game::GeneratePosition() {
   int added = 0;
   while (added < count) {
     const int c = m_random.Below(kCellCount);
+    // Row from the remainder and column from the quotient, the other way round
+    // from CellIndex: the game has always drawn its cells so, and seeded games
+    // must replay the same.
     const int row = c % kBoardSide;
     const int col = c / kBoardSide;
     int& v = m_s.m_heights[CellIndex(row, col)];
@@ -119,7 +122,7 @@ void Game::GeneratePosition() {
 }
 
 void Game::DealBooks() {
-  const int images = m_host.BookImageCount() - 3;
+  const int images = m_bookImageCount - kPillarFrames;
   const int pictures = images / 2 > 0 ? images / 2 : 1;
   m_s.m_pairUse.assign(images > 0 ? images : 2, 0);
   int books = 0;
@@ -146,7 +149,7 @@ void Game::DealBooks() {
 void Game::StartGameTick() {
   m_s.m_gameTickActive = 1;
   m_s.m_pace = m_s.m_paceBefore = 0;
-  m_host.StartGameTimer(100);
+  m_host.StartGameTimer(TickPeriod::kPlay);
   m_host.RequestRepaintAll();
   ChainSearch();
 }

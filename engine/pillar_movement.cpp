@@ -1,5 +1,6 @@
 // Stone pillars wander in normal mode: one moves onto a medium stack about
 // every thirty seconds, shown first, then carried out.
+#include <array>
 #include <vector>
 
 #include "game.h"
@@ -14,13 +15,13 @@ constexpr int kMovedPillarHeight = 7;
 
 void Game::PillarTimer() {
   ++m_s.m_pillarTicks;
-  if (m_s.m_pillarTicks == kPillarPeriodTicks && !m_host.BeginnerMode() && !m_s.m_pillarMoveDue &&
-      !m_host.EditMode() && m_s.m_pillarMoveState != 2) {
+  if (m_s.m_pillarTicks == kPillarPeriodTicks && !m_beginnerMode && !m_s.m_pillarMoveDue &&
+      !m_s.m_editMode && m_s.m_pillarMoveState != 2) {
     m_s.m_pillarMoveDue = 1;
   }
   if (m_s.m_pillarTicks > kPillarPeriodTicks) m_s.m_pillarTicks -= kPillarPeriodTicks;
   if (m_s.m_pillarMoveDue) {
-    if (!m_host.EditMode() && !IsCleared(m_s.m_heights, m_s.m_target) &&
+    if (!m_s.m_editMode && !IsCleared(m_s.m_heights, m_s.m_target) &&
         (m_s.m_pillarMoveState == 0 || m_s.m_pillarMoveState == 2) && !m_s.m_chainPending &&
         m_s.m_pendingSteps == 1 && m_s.m_phase == Idle) {
       PillarStep();
@@ -44,12 +45,14 @@ void Game::PillarStep() {
 }
 
 void Game::RepaintPillarCells() {
-  Rect r;
+  std::array<CellLevel, 6> boxes;
+  std::size_t n = 0;
   for (const CellPos& c : m_s.m_pillarMoveCells) {
-    m_host.UnionCellRect(r, c.row, c.col, Value(c));
-    m_host.UnionCellRect(r, c.row, c.col, 0);
+    const int v = Value(c);
+    boxes[n++] = CellLevel{c.row, c.col, v < 0 ? -v : v};
+    boxes[n++] = CellLevel{c.row, c.col, 0};
   }
-  m_host.RequestRepaint(r);
+  m_host.RequestRepaintCells(boxes);
 }
 
 bool Game::PillarSearch() {

@@ -15,9 +15,9 @@ void Game::RestoreUndoSnapshot() {
   m_s.m_books = m_s.m_undoBooks;
   // A pillar brought back by undo must find its target again; the editor
   // keeps its own unreachable target.
-  if (!m_host.EditMode()) m_s.m_target = m_s.m_undoTarget;
+  if (!m_s.m_editMode) m_s.m_target = m_s.m_undoTarget;
   m_s.m_maxChain = m_s.m_maxChainBefore;
-  m_s.m_selRow = m_s.m_selCol = -1;
+  ClearSelection();
   m_s.m_undoAvailable = 0;
   m_host.RequestRepaintAll();
 }
@@ -29,15 +29,15 @@ void Game::UndoCommand() {
   // out would let it act on the wrong board.
   if (Busy()) return;
   if (m_s.m_phase == Selected) {
-    m_s.m_selRow = m_s.m_selCol = -1;
+    ClearSelection();
     m_s.m_hintShown = 0;
     m_host.RequestRepaintAll();
     m_s.m_phase = Idle;
   } else if (m_s.m_phase == Idle) {
     RestoreUndoSnapshot();
     m_s.m_pace += m_s.m_paceBefore;
-    if (m_host.EditChangeLevel() < 2) m_host.SetEditChangeLevel(m_host.EditChangeLevel() - 1);
-    if (!m_host.EditMode()) {
+    AdvanceEditChangeLevel(-1);
+    if (!m_s.m_editMode) {
       if (m_s.m_flatScoreBefore != m_s.m_flatScore) {
         m_s.m_flatScore = m_s.m_flatScoreBefore;
       } else if (m_s.m_chainScoreBefore != m_s.m_chainScore) {

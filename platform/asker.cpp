@@ -6,10 +6,10 @@
 
 namespace shelfy {
 
-bool MessageBoxAsker::AskYesNo(const QString& text) { return AskQuestion(QString::fromUtf8(kMessageCaption), text); }
+bool MessageBoxAsker::AskYesNo(const QString& text) { return AskQuestion(QString::fromUtf8(kProgramTitle), text); }
 
 void MessageBoxAsker::Notify(const QString& text) {
-  QMessageBox::information(m_parent, QString::fromUtf8(kMessageCaption), text, QMessageBox::Ok);
+  QMessageBox::information(m_parent, QString::fromUtf8(kProgramTitle), text, QMessageBox::Ok);
 }
 
 bool MessageBoxAsker::AskQuestion(const QString& caption, const QString& text) {

@@ -6,11 +6,11 @@
 
 #include <array>
 
+#include "identity.h"
+
 class QWidget;
 
 namespace shelfy {
-
-inline constexpr const char* kMessageCaption = "Shelfy for Windows";
 
 enum class MessageIcon { kNone, kInformation };
 

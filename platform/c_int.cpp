@@ -21,37 +21,38 @@ std::optional<long long> ParseCInt(std::string_view text, std::size_t* end) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
   int base = 10;
-  std::size_t digits = i;
   if (i < text.size() && text[i] == '0') {
-    // "0x" needs a hexadecimal digit after it; otherwise the number is the 0.
+    // "0x" without a hex digit after it is the number 0 followed by "x".
     if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && DigitValue(text[i + 2]) < 16) {
       base = 16;
-      digits = i + 2;
+      i += 2;
     } else {
       base = 8;
     }
   }
-  unsigned long long value = 0;
-  const unsigned long long limit = negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
-                                            : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
-  std::size_t k = digits;
-  bool overflow = false;
-  while (k < text.size() && DigitValue(text[k]) < base) {
-    const auto d = static_cast<unsigned long long>(DigitValue(text[k]));
-    if (value > (limit - d) / static_cast<unsigned long long>(base)) overflow = true;
-    else value = value * static_cast<unsigned long long>(base) + d;
-    ++k;
+
+  const std::size_t first = i;
+  constexpr unsigned long long kLimit = static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1;
+  unsigned long long magnitude = 0;
+  bool saturated = false;
+  while (i < text.size() && DigitValue(text[i]) < base) {
+    const unsigned long long next = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(DigitValue(text[i]));
+    if (magnitude > kLimit / static_cast<unsigned>(base) || next > kLimit) saturated = true;
+    if (!saturated) magnitude = next;
+    ++i;
   }
-  if (k == digits) return std::nullopt;
-  if (end) *end = k;
-  if (overflow) return std::nullopt;
-  if (negative) return value == limit ? std::numeric_limits<long long>::min() : -static_cast<long long>(value);
-  return static_cast<long long>(value);
+  if (i == first) {
+    if (end) *end = 0;
+    return std::nullopt;
+  }
+  if (end) *end = i;
+  if (saturated) return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+  if (negative) return magnitude == kLimit ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+  if (magnitude == kLimit) return std::numeric_limits<long long>::max();
+  return static_cast<long long>(magnitude);
 }
 
 }  // namespace shelfy

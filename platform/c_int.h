@@ -1,4 +1,5 @@
-// Numbers written as C's "%i" reads them.
+// Numbers as the C conversion "%i" reads them, for stored values written by
+// older versions of the game and by hand.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +8,10 @@
 
 namespace shelfy {
 
-// Leading white space, an optional sign, then hexadecimal after "0x",
-// octal after a leading 0, decimal otherwise; text after the number is
-// ignored. Nothing when no number starts the text or it overflows.
-// |end|, when given, receives the offset just past the number.
+// Leading white space, an optional sign, then decimal, hexadecimal after
+// "0x" or octal after a leading 0; what follows the number is ignored and
+// *end (when given) points just past it. No digits: nullopt. Values beyond
+// the range of long long saturate, as strtoll does.
 std::optional<long long> ParseCInt(std::string_view text, std::size_t* end = nullptr);
 
 }  // namespace shelfy

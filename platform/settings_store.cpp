@@ -4,19 +4,61 @@
 
 #include <limits>
 
+#include "identity.h"
+
 namespace shelfy {
 
 namespace {
 
-constexpr const char* kCompany = "Corvanel";
-constexpr const char* kApplication = "Shelfy";
-
 QString Key(const QString& section, const QString& name) { return section + QLatin1Char('/') + name; }
+
+QString Section() { return QString::fromLatin1(kSettingsSection); }
 
 }  // namespace
 
+bool SettingsStore::ReadSwitch(Setting id) const {
+  const SettingRow& row = SettingInfo(id);
+  const int v = ReadInt(Section(), SettingName(id), row.defaultValue);
+  return row.type == SettingType::kExactSwitch ? v == 1 : v != 0;
+}
+
+void SettingsStore::WriteSwitch(Setting id, bool on) { WriteInt(Section(), SettingName(id), on ? 1 : 0); }
+
+int SettingsStore::ReadInt(Setting id) const {
+  return ReadInt(Section(), SettingName(id), SettingInfo(id).defaultValue);
+}
+
+void SettingsStore::WriteInt(Setting id, int value) { WriteInt(Section(), SettingName(id), value); }
+
+QString SettingsStore::ReadString(Setting id) const {
+  const SettingRow& row = SettingInfo(id);
+  return ReadString(Section(), SettingName(id), QString::fromUtf8(row.defaultText ? row.defaultText : ""));
+}
+
+void SettingsStore::WriteString(Setting id, const QString& value) { WriteString(Section(), SettingName(id), value); }
+
+QString SettingsStore::ReadString(Setting id, int mode, int place) const {
+  return ReadString(Section(), SettingName(id, mode, place), QString());
+}
+
+void SettingsStore::WriteString(Setting id, int mode, int place, const QString& value) {
+  WriteString(Section(), SettingName(id, mode, place), value);
+}
+
+QByteArray SettingsStore::ReadBytes(const QString& key) const {
+  const QSettings settings(kCompanyName, kApplicationName);
+  const QVariant v = settings.value(key);
+  return v.isValid() && v.canConvert<QByteArray>() ? v.toByteArray() : QByteArray();
+}
+
+void SettingsStore::WriteBytes(const QString& key, const QByteArray& value) {
+  QSettings settings(kCompanyName, kApplicationName);
+  settings.setValue(key, value);
+  settings.sync();
+}
+
 int SettingsStore::ReadInt(const QString& section, const QString& name, int defaultValue) const {
-  const QSettings settings(kCompany, kApplication);
+  const QSettings settings(kCompanyName, kApplicationName);
   const QVariant v = settings.value(Key(section, name));
   if (!v.isValid()) return defaultValue;
   bool ok = false;
@@ -26,20 +68,20 @@ int SettingsStore::ReadInt(const QString& section, const QString& name, int defa
 }
 
 void SettingsStore::WriteInt(const QString& section, const QString& name, int value) {
-  QSettings settings(kCompany, kApplication);
+  QSettings settings(kCompanyName, kApplicationName);
   settings.setValue(Key(section, name), value);
   settings.sync();
 }
 
 QString SettingsStore::ReadString(const QString& section, const QString& name, const QString& defaultValue) const {
-  const QSettings settings(kCompany, kApplication);
+  const QSettings settings(kCompanyName, kApplicationName);
   const QVariant v = settings.value(Key(section, name));
   if (!v.isValid() || !v.canConvert<QString>()) return defaultValue;
   return v.toString();
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
-  QSettings settings(kCompany, kApplication);
+  QSettings settings(kCompanyName, kApplicationName);
   settings.setValue(Key(section, name), value);
   settings.sync();
 }

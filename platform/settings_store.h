@@ -1,17 +1,36 @@
 // The per-user store the game keeps its values in between runs.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include "settings_table.h"
 
 namespace shelfy {
 
-inline constexpr const char* kSettingsSection = "Settings";
-
 // Company key "Corvanel", application key "Shelfy", one group per section.
-// Absent or unreadable values give the caller's default; failed writes are
-// not reported.
+// Absent or unreadable values give the default; failed writes are not
+// reported. Every write reaches the disk before it returns.
 class SettingsStore {
  public:
+  // The values of the settings table.
+  bool ReadSwitch(Setting id) const;
+  void WriteSwitch(Setting id, bool on);
+  // The row's default when absent or unreadable. The value is not held to
+  // the row's range: its readers decide what an odd value means.
+  int ReadInt(Setting id) const;
+  void WriteInt(Setting id, int value);
+  QString ReadString(Setting id) const;
+  void WriteString(Setting id, const QString& value);
+  // The per-mode, per-place rows.
+  QString ReadString(Setting id, int mode, int place) const;
+  void WriteString(Setting id, int mode, int place, const QString& value);
+
+  // Raw values for the framework's own groups (bar state).
+  QByteArray ReadBytes(const QString& key) const;
+  void WriteBytes(const QString& key, const QByteArray& value);
+
+  // The four plain operations everything above goes through.
   int ReadInt(const QString& section, const QString& name, int defaultValue) const;
   void WriteInt(const QString& section, const QString& name, int value);
   QString ReadString(const QString& section, const QString& name, const QString& defaultValue) const;

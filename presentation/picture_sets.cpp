@@ -5,7 +5,6 @@
 
 #include "dib.h"
 #include "resource_paths.h"
-#include "settings_store.h"
 
 namespace shelfy {
 
@@ -106,8 +105,12 @@ QImage GoalSizeTransform(const QImage& keyed) {
   return out;
 }
 
+int PillarFrame(int frameCount, PillarPiece piece) {
+  return frameCount - kPillarFrames + static_cast<int>(piece);
+}
+
 int BookFrame(int book, int frameCount, int rotated) {
-  const int pairs = frameCount - 3;
+  const int pairs = frameCount - kPillarFrames;
   if (pairs <= 0) return 0;
   const int f = book % pairs;
   return (f < 0 ? f + pairs : f) + rotated;
@@ -144,10 +147,10 @@ void DesignPictures::RebuildDerivedPictures() {
 
   const FrameList& source = m_sets.m_litBookFrames;
   const int n = source.Count();
-  if (n >= 3) {
-    BuildMask(source.ExtractFrame(n - 3), m_pillarMasks.PillarCapitalMask);
-    BuildMask(source.ExtractFrame(n - 2), m_pillarMasks.PillarShaftMask);
-    BuildMask(source.ExtractFrame(n - 1), m_pillarMasks.PillarBaseMask);
+  if (n >= kPillarFrames) {
+    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kCapital)), m_pillarMasks.PillarCapitalMask);
+    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kShaft)), m_pillarMasks.PillarShaftMask);
+    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kBase)), m_pillarMasks.PillarBaseMask);
   } else {
     m_pillarMasks = PillarMasks{};
   }
@@ -184,24 +187,20 @@ bool DesignPictures::LoadDesignFile(int kind, const QString& path) {
     default: m_sets.m_wallpaperFrames = FrameList::FromPicture(picture); break;
   }
   m_designCustom = 1;
-  m_settings.WriteString(kSettingsSection, kDesignFileSettings[kind], path);
   RebuildDerivedPictures();
   return true;
 }
 
-void DesignPictures::RestoreDesign() {
+void DesignPictures::RestoreDesign(const StoredDesign& stored) {
   for (int kind = 0; kind < kDesignKinds; ++kind) {
-    const QString path = m_settings.ReadString(kSettingsSection, kDesignFileSettings[kind], QString());
-    // A file that is gone or refused is skipped; its name stays for the next start.
+    const QString& path = stored.files[static_cast<std::size_t>(kind)];
     if (!path.isEmpty() && QFileInfo::exists(path)) LoadDesignFile(kind, path);
   }
-  m_sets.m_wallpaperOption = m_settings.ReadInt(kSettingsSection, kWallpaperOptionSetting, kDefaultWallpaperOption);
+  m_sets.m_wallpaperOption = stored.wallpaperOption;
 }
 
 void DesignPictures::ResetDesign() {
   m_designCustom = 0;
-  for (const char* name : kDesignFileSettings) m_settings.WriteString(kSettingsSection, name, QString());
-  m_settings.WriteInt(kSettingsSection, kWallpaperOptionSetting, kDefaultWallpaperOption);
   m_sets.m_wallpaperOption = kDefaultWallpaperOption;
   m_sets.m_designChanged = {};
   BuildDefaultPictures();

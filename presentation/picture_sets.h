@@ -14,8 +14,6 @@
 
 namespace shelfy {
 
-class SettingsStore;
-
 // Pixels of exactly this colour are transparent in every picture.
 inline constexpr QRgb kColourKey = 0xFF008080;
 
@@ -23,12 +21,17 @@ enum DesignKind : int { kCharacterKind = 0, kBooksKind = 1, kWallpaperKind = 2 }
 inline constexpr int kDesignKinds = 3;
 
 inline constexpr int kCharacterFrameSize = 54;
+inline constexpr int kCharacterFrames = 3;
 inline constexpr int kMinBookFrames = 11;
-inline constexpr int kDefaultWallpaperOption = 2;  // centred
 
-inline constexpr std::array<const char*, kDesignKinds> kDesignFileSettings = {
-    "CharacterFileName", "BookFileName", "WallpaperFileName"};
-inline constexpr const char* kWallpaperOptionSetting = "WallpaperDisplayOption";
+// How the wallpaper fills the view. Kept as a plain number, as stored: a
+// value outside these shows no wallpaper.
+enum WallpaperOption : int { kWallpaperStretched = 0, kWallpaperTiled = 1, kWallpaperCentred = 2 };
+inline constexpr int kDefaultWallpaperOption = kWallpaperCentred;
+
+// The three pillar pieces that end every book strip.
+enum class PillarPiece { kCapital, kShaft, kBase };
+int PillarFrame(int frameCount, PillarPiece piece);
 
 // Whether a custom picture of that size can serve as the kind.
 bool DesignSizeAccepted(int kind, int width, int height);
@@ -78,17 +81,27 @@ QImage GoalSizeTransform(const QImage& keyed);
 // Frame f of the book strip for book image index `book`.
 int BookFrame(int book, int frameCount, int rotated);
 
+// The design the settings store names: a file per kind (empty for the
+// built-in picture) and the wallpaper option.
+struct StoredDesign {
+  std::array<QString, kDesignKinds> files;
+  int wallpaperOption = kDefaultWallpaperOption;
+};
+
 // The picture-set operations of the view, with what the view holds itself:
-// the pillar hit masks, the wallpaper surface and m_designCustom.
+// the pillar hit masks, the wallpaper surface and m_designCustom. Storing
+// the choice is the caller's job.
 class DesignPictures {
  public:
-  DesignPictures(PictureSets& sets, SettingsStore& settings) : m_sets(sets), m_settings(settings) {}
+  explicit DesignPictures(PictureSets& sets) : m_sets(sets) {}
 
   void BuildDefaultPictures();
   void RebuildDerivedPictures();
   // False and nothing changed when the file cannot be read or has the wrong size.
   bool LoadDesignFile(int kind, const QString& path);
-  void RestoreDesign();
+  // Loads every named file that exists and takes the wallpaper option. A
+  // file that is gone or refused is skipped.
+  void RestoreDesign(const StoredDesign& stored);
   // Back to the built-in design; the caller repaints.
   void ResetDesign();
 
@@ -101,7 +114,6 @@ class DesignPictures {
 
  private:
   PictureSets& m_sets;
-  SettingsStore& m_settings;
   PillarMasks m_pillarMasks;
   QImage m_wallpaperSurface;
 };

@@ -58,6 +58,19 @@ void ForEachPickCandidate(const PickScene& scene, Visit visit) {
   }
 }
 
+// The board: where display cell (0, 0) at level 0 sits inside the centred
+// board extent, and how far one column, one row and one level move a picture.
+constexpr Point kBoardOrigin{144, 98};
+constexpr Point kColumnStep{26, 13};
+constexpr Point kRowStep{-24, 24};
+constexpr int kLevelStepY = -13;
+
+// The goal display, at a fixed place in the top-left corner.
+constexpr Point kGoalOrigin{48, 30};
+constexpr Point kGoalColumnStep{9, 5};
+constexpr Point kGoalRowStep{-8, 8};
+constexpr int kGoalLevelStepY = -5;
+
 }  // namespace
 
 const HitMask& BookBoxMask() { return kBookBox; }
@@ -69,10 +82,14 @@ Point ProjectCell(const Viewpoint& view, int i, int j, int s) {
   // Integer division truncates toward zero, as the centring wants.
   const int ox = (view.width - kBoardExtentWidth) / 2;
   const int oy = (view.height - kBoardExtentHeight) / 2;
-  return Point{ox + 144 + 26 * j - 24 * i, oy + 98 + 24 * i + 13 * j - 13 * s};
+  return Point{ox + kBoardOrigin.x + kColumnStep.x * j + kRowStep.x * i,
+               oy + kBoardOrigin.y + kRowStep.y * i + kColumnStep.y * j + kLevelStepY * s};
 }
 
-Point ProjectGoalCell(int i, int j, int s) { return Point{48 + 9 * j - 8 * i, 30 + 8 * i + 5 * j - 5 * s}; }
+Point ProjectGoalCell(int i, int j, int s) {
+  return Point{kGoalOrigin.x + kGoalColumnStep.x * j + kGoalRowStep.x * i,
+               kGoalOrigin.y + kGoalRowStep.y * i + kGoalColumnStep.y * j + kGoalLevelStepY * s};
+}
 
 Rect PictureBox(Point corner, int size) { return Rect{corner.x, corner.y, corner.x + size, corner.y + size}; }
 
@@ -124,6 +141,16 @@ void UnionCellRect(const Viewpoint& view, Rect& rect, int row, int col, int v) {
   const int level = v < 0 ? -v : v;
   const Point p = ProjectCell(view, MapViewIndex(row, view.rotated), MapViewIndex(col, view.rotated), level);
   rect.Unite(PictureBox(p, kPictureSize));
+}
+
+Rect CellBoxesRect(const Viewpoint& view, std::span<const CellLevel> boxes) {
+  Rect r;
+  for (const CellLevel& b : boxes) UnionCellRect(view, r, b.row, b.col, b.level);
+  return r;
+}
+
+Rect CharacterRepaintBox(int width, int height) {
+  return Rect{width - kCharacterSquare, height - kCharacterSquare, width - 1, height - 1};
 }
 
 }  // namespace shelfy

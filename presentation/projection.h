@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "board_state.h"
@@ -16,6 +17,14 @@ inline constexpr int kPictureSize = 48;
 inline constexpr int kGoalPictureSize = 16;
 inline constexpr int kBoardExtentWidth = 348;
 inline constexpr int kBoardExtentHeight = 322;
+
+// The view's client area, fixed whatever the bars around it do.
+inline constexpr int kClientWidth = 480;
+inline constexpr int kClientHeight = 340;
+
+// The character stands in the bottom-right corner, this far from the right
+// edge; its repaint square has this side.
+inline constexpr int kCharacterSquare = 64;
 
 struct Point {
   int x = 0;
@@ -78,5 +87,10 @@ std::vector<Hit> HitList(const PickScene& scene, int px, int py);
 
 // Extends rect by the picture box of board cell (row, col) at level |v|.
 void UnionCellRect(const Viewpoint& view, Rect& rect, int row, int col, int v);
+// The rectangle that covers the picture boxes of all the given cells.
+Rect CellBoxesRect(const Viewpoint& view, std::span<const CellLevel> boxes);
+// What a new frame of the character renews: the square in the bottom-right
+// corner, one pixel short at the right and bottom as the game always drew it.
+Rect CharacterRepaintBox(int width, int height);
 
 }  // namespace shelfy

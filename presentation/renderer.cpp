@@ -7,8 +7,6 @@ namespace shelfy {
 
 namespace {
 
-constexpr int kCharacterRight = 64;
-
 bool Highlighted(const BoardState& s, int cell) {
   const bool selected = s.m_phase == Selected && CellIndex(s.m_selRow, s.m_selCol) == cell && s.HasSelection();
   return selected || s.m_cellMarks[cell] != 0;
@@ -31,10 +29,11 @@ const FrameList& BookSet(const Scene& scene, int c, int s, int v, bool& effect) 
   return top ? pics.m_bookFrames : pics.m_dimBookFrames;
 }
 
-int PillarFrame(int n, int s, int height) {
-  if (s == height) return n - 3;
-  if (s == 1) return n - 1;
-  return n - 2;
+// A pillar of the given height: capital on top, base at level 1.
+int PillarLevelFrame(int n, int s, int height) {
+  if (s == height) return PillarFrame(n, PillarPiece::kCapital);
+  if (s == 1) return PillarFrame(n, PillarPiece::kBase);
+  return PillarFrame(n, PillarPiece::kShaft);
 }
 
 }  // namespace
@@ -59,21 +58,21 @@ void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int opti
   const int bw = wallpaper.width();
   const int bh = wallpaper.height();
   switch (option) {
-    case 0:
+    case kWallpaperStretched:
       if (m_stretched.size() != QSize(w, h) || m_stretchedFrom != wallpaper.cacheKey()) {
         m_stretched = wallpaper.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         m_stretchedFrom = wallpaper.cacheKey();
       }
       p.drawImage(0, 0, m_stretched);
       break;
-    case 1:
+    case kWallpaperTiled:
       for (int y = 0; y < h; y += bh) {
         for (int x = 0; x < w; x += bw) {
           if (Visible(Rect{x, y, x + bw, y + bh})) p.drawImage(x, y, wallpaper);
         }
       }
       break;
-    case 2:
+    case kWallpaperCentred:
       p.drawImage((w - bw) / 2, (h - bh) / 2, wallpaper);
       break;
     default:
@@ -115,90 +114,101 @@ DrawRequests BoardRenderer::Render(const Scene& scene, int width, int height, co
   return OnDraw(p, scene);
 }
 
-DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
-  m_drawing = 1;
-  DrawRequests requests;
-  BoardState& st = scene.state;
-  const PictureSets& pics = scene.pictures;
-  const int w = m_surfaceWidth;
-  const int h = m_surfaceHeight;
-  const int rotated = scene.rotated;
+namespace {
+
+// Every frame list the board draws from holds the same strip.
+bool HaveBooks(const PictureSets& pics) {
   const int n = pics.m_bookFrames.Count();
-  const bool haveBooks = n >= kMinBookFrames && pics.m_litBookFrames.Count() == n &&
-                         pics.m_dimBookFrames.Count() == n && pics.m_goalBookFrames.Count() == n;
-  const QRect goalPart(0, 0, kGoalPictureSize, kGoalPictureSize);
+  return n >= kMinBookFrames && pics.m_litBookFrames.Count() == n && pics.m_dimBookFrames.Count() == n &&
+         pics.m_goalBookFrames.Count() == n;
+}
 
-  // Goal display.
-  if ((st.m_phase == Idle || st.m_phase == Selected) && scene.goalShown && !scene.editMode) {
-    if (haveBooks) {
-      for (int i = 0; i < kBoardSide; ++i) {
-        for (int j = 0; j < kBoardSide; ++j) {
-          const int v = st.m_target[CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated))];
-          if (v < 0 && !st.m_pillarsShown) continue;
-          const int height = v < 0 ? -v : v;
-          for (int s = 1; s <= height; ++s) {
-            const Point at = ProjectGoalCell(i, j, s);
-            if (!Visible(PictureBox(at, kGoalPictureSize))) continue;
-            const int f = v > 0 ? rotated + 2 * ((s - 1) % 4) : PillarFrame(n, s, height);
-            p.drawImage(QPoint(at.x, at.y), pics.m_goalBookFrames.Frame(f), goalPart);
-          }
-        }
-      }
-    }
-    const Point caption = ProjectGoalCell(7, 1, 0);
-    DrawText(p, caption.x, caption.y, QString::fromUtf8(kGoalCaption));
-  }
+}  // namespace
 
-  // Board.
-  if (haveBooks) {
-    const Viewpoint view{w, h, rotated};
-    for (int i = 0; i < kBoardSide; ++i) {
-      for (int j = 0; j < kBoardSide; ++j) {
-        const int c = CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated));
-        const int v = st.m_heights[c];
-        if (v >= 1) {
-          for (int s = 1; s <= v && s <= kBookSlots; ++s) {
-            const Point at = ProjectCell(view, i, j, s);
-            if (!Visible(PictureBox(at, kPictureSize))) continue;
-            const int f = scene.editMode ? rotated + 2 * ((s - 1) % 4) : BookFrame(st.m_books[c][s - 1], n, rotated);
-            bool effect = false;
-            const FrameList& set = BookSet(scene, c, s, v, effect);
-            if (effect) ++requests.selectEffects;
-            p.drawImage(at.x, at.y, set.Frame(f));
-          }
-        } else if (v < 0 && st.m_pillarsShown) {
-          const FrameList& set = Highlighted(st, c) ? pics.m_litBookFrames : pics.m_bookFrames;
-          for (int s = 1; s <= -v; ++s) {
-            const Point at = ProjectCell(view, i, j, s);
-            if (!Visible(PictureBox(at, kPictureSize))) continue;
-            p.drawImage(at.x, at.y, set.Frame(PillarFrame(n, s, -v)));
-          }
-        }
-      }
-    }
-  }
-
-  // Character.
-  if (!scene.editMode && pics.m_characterFrames.Count() >= 3) {
-    int k = 2;
-    const bool cheering = st.m_cheer == 1 || st.m_cheer == 2;
-    if (cheering && (st.m_phase == Idle || st.m_phase == Selected || (st.m_phase == Cleared && st.m_chain > 0))) {
-      k = 0;
-    } else if (st.m_pillarMoveDue == 1 || st.m_pillarMoveState > 0) {
-      k = 1;
-    }
-    const QImage& frame = pics.m_characterFrames.Frame(k);
-    const Point at{w - kCharacterRight, h - kCharacterFrameSize};
-    if (Visible(Rect{at.x, at.y, at.x + frame.width(), at.y + frame.height()})) p.drawImage(at.x, at.y, frame);
-  }
-
-  // Texts.
+DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
+  DrawRequests requests;
+  const BoardState& st = scene.state;
+  const bool haveBooks = HaveBooks(scene.pictures);
+  if (st.InPlay() && scene.goalShown && !scene.editMode) DrawGoal(p, scene, haveBooks);
+  if (haveBooks) DrawBoard(p, scene, requests);
+  if (!scene.editMode && scene.pictures.m_characterFrames.Count() >= kCharacterFrames) DrawCharacter(p, scene);
   if (st.m_phase == Cleared) DrawText(p, 3, 3, QString::fromUtf8(kClearedText));
   if (st.m_phase == Finished) requests.finishedStatus = true;
-
-  st.m_repaintPending = 0;
-  m_drawing = 0;
   return requests;
+}
+
+void BoardRenderer::DrawGoal(QPainter& p, const Scene& scene, bool haveBooks) {
+  const BoardState& st = scene.state;
+  if (haveBooks) {
+    const FrameList& goal = scene.pictures.m_goalBookFrames;
+    const int n = scene.pictures.m_bookFrames.Count();
+    const int rotated = scene.rotated;
+    // The goal frames are cut to size in their top-left corner.
+    const QRect goalPart(0, 0, kGoalPictureSize, kGoalPictureSize);
+    for (int i = 0; i < kBoardSide; ++i) {
+      for (int j = 0; j < kBoardSide; ++j) {
+        const int v = st.m_target[CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated))];
+        if (v < 0 && !st.m_pillarsShown) continue;
+        const int height = v < 0 ? -v : v;
+        for (int s = 1; s <= height; ++s) {
+          const Point at = ProjectGoalCell(i, j, s);
+          if (!Visible(PictureBox(at, kGoalPictureSize))) continue;
+          const int f = v > 0 ? rotated + 2 * ((s - 1) % 4) : PillarLevelFrame(n, s, height);
+          p.drawImage(QPoint(at.x, at.y), goal.Frame(f), goalPart);
+        }
+      }
+    }
+  }
+  const Point caption = ProjectGoalCell(7, 1, 0);
+  DrawText(p, caption.x, caption.y, QString::fromUtf8(kGoalCaption));
+}
+
+void BoardRenderer::DrawBoard(QPainter& p, const Scene& scene, DrawRequests& requests) {
+  const BoardState& st = scene.state;
+  const PictureSets& pics = scene.pictures;
+  const int n = pics.m_bookFrames.Count();
+  const int rotated = scene.rotated;
+  const Viewpoint view{m_surfaceWidth, m_surfaceHeight, rotated};
+  for (int i = 0; i < kBoardSide; ++i) {
+    for (int j = 0; j < kBoardSide; ++j) {
+      const int c = CellIndex(MapViewIndex(i, rotated), MapViewIndex(j, rotated));
+      const int v = st.m_heights[c];
+      if (v >= 1) {
+        for (int s = 1; s <= v && s <= kBookSlots; ++s) {
+          const Point at = ProjectCell(view, i, j, s);
+          if (!Visible(PictureBox(at, kPictureSize))) continue;
+          // The editor shows plain books, whatever was dealt.
+          const int f = scene.editMode ? rotated + 2 * ((s - 1) % 4) : BookFrame(st.m_books[c][s - 1], n, rotated);
+          bool effect = false;
+          const FrameList& set = BookSet(scene, c, s, v, effect);
+          if (effect) ++requests.selectEffects;
+          p.drawImage(at.x, at.y, set.Frame(f));
+        }
+      } else if (v < 0 && st.m_pillarsShown) {
+        const FrameList& set = Highlighted(st, c) ? pics.m_litBookFrames : pics.m_bookFrames;
+        for (int s = 1; s <= -v; ++s) {
+          const Point at = ProjectCell(view, i, j, s);
+          if (!Visible(PictureBox(at, kPictureSize))) continue;
+          p.drawImage(at.x, at.y, set.Frame(PillarLevelFrame(n, s, -v)));
+        }
+      }
+    }
+  }
+}
+
+void BoardRenderer::DrawCharacter(QPainter& p, const Scene& scene) {
+  const BoardState& st = scene.state;
+  // Frames: cheering, worried while a pillar is about to move, resting.
+  int k = 2;
+  const bool cheering = st.m_cheer == 1 || st.m_cheer == 2;
+  if (cheering && (st.InPlay() || (st.m_phase == Cleared && st.m_chain > 0))) {
+    k = 0;
+  } else if (st.m_pillarMoveDue == 1 || st.m_pillarMoveState > 0) {
+    k = 1;
+  }
+  const QImage& frame = scene.pictures.m_characterFrames.Frame(k);
+  const Point at{m_surfaceWidth - kCharacterSquare, m_surfaceHeight - kCharacterFrameSize};
+  if (Visible(Rect{at.x, at.y, at.x + frame.width(), at.y + frame.height()})) p.drawImage(at.x, at.y, frame);
 }
 
 }  // namespace shelfy

@@ -22,11 +22,11 @@ namespace shelfy {
 inline constexpr const char* kGoalCaption = "目標";
 inline constexpr const char* kClearedText = "やったクリアだ！(Enterキーでスキップ)";
 inline constexpr const char* kFinishedStatus = "F2キーを押して新規ゲーム開始";
-inline constexpr const char* kSelectEffect = "ton.wav";
 
-// What a paint reads besides the board.
+// What a paint reads. The renderer only reads the game; the view tells the
+// engine when a paint is done.
 struct Scene {
-  BoardState& state;
+  const BoardState& state;
   const PictureSets& pictures;
   const QImage& wallpaperSurface;
   int rotated = 0;
@@ -58,11 +58,13 @@ class BoardRenderer {
   int m_surfaceWidth = 0;
   int m_surfaceHeight = 0;
   Rect m_clipBox;
-  Byte m_drawing = 0;
 
  private:
   bool Visible(const Rect& box) const { return m_clipBox.IsEmpty() || Intersects(box, m_clipBox); }
   void DrawWallpaper(QPainter& p, const QImage& wallpaper, int option);
+  void DrawGoal(QPainter& p, const Scene& scene, bool haveBooks);
+  void DrawBoard(QPainter& p, const Scene& scene, DrawRequests& requests);
+  void DrawCharacter(QPainter& p, const Scene& scene);
   void DrawText(QPainter& p, int x, int y, const QString& text);
 
   QImage m_surface;

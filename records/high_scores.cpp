@@ -17,19 +17,12 @@ long long PositiveOrZero(const std::string& text) {
   return *n;
 }
 
-enum class Value { kScore, kName, kChain };
-
-QString ValueName(Value value, int mode, int place) {
-  const char* prefix = value == Value::kScore ? "HiScore" : value == Value::kName ? "HiScorer" : "HiRenkon";
-  return QString::fromLatin1(prefix) + QString::number(mode) + QString::number(place);
+std::string Read(const SettingsStore& store, Setting id, int mode, int place) {
+  return store.ReadString(id, mode, place).toStdString();
 }
 
-std::string Read(const SettingsStore& store, Value value, int mode, int place) {
-  return store.ReadString(QString::fromLatin1(kSettingsSection), ValueName(value, mode, place), QString()).toStdString();
-}
-
-void Write(SettingsStore& store, Value value, int mode, int place, const std::string& text) {
-  store.WriteString(QString::fromLatin1(kSettingsSection), ValueName(value, mode, place), QString::fromStdString(text));
+void Write(SettingsStore& store, Setting id, int mode, int place, const std::string& text) {
+  store.WriteString(id, mode, place, QString::fromStdString(text));
 }
 
 }  // namespace
@@ -67,13 +60,13 @@ void InsertHiScore(HiScoreTable& table, int place, const HiScoreEntry& entry) {
 HiScores::HiScores(SettingsStore& store) : m_store(store) {}
 
 void HiScores::Load() {
-  for (int mode = 0; mode < kModeCount; ++mode) {
+  for (int mode = 0; mode < kBestRecordModes; ++mode) {
     std::array<StoredHiScore, kHiScorePlaces> stored;
     for (int place = 1; place <= kHiScorePlaces; ++place) {
       StoredHiScore& s = stored[static_cast<std::size_t>(place - 1)];
-      s.score = Read(m_store, Value::kScore, mode, place);
-      s.name = Read(m_store, Value::kName, mode, place);
-      s.chain = Read(m_store, Value::kChain, mode, place);
+      s.score = Read(m_store, Setting::kHiScore, mode, place);
+      s.name = Read(m_store, Setting::kHiScorer, mode, place);
+      s.chain = Read(m_store, Setting::kHiRenkon, mode, place);
     }
     m_tables[static_cast<std::size_t>(mode)] = ParseHiScoreTable(stored);
   }
@@ -90,19 +83,19 @@ void HiScores::Insert(int mode, int place, const HiScoreEntry& entry) {
 void HiScores::Save(int mode) {
   for (int place = 1; place <= kHiScorePlaces; ++place) {
     const HiScoreEntry& e = Table(mode)[static_cast<std::size_t>(place - 1)];
-    Write(m_store, Value::kScore, mode, place, std::to_string(e.score));
-    Write(m_store, Value::kName, mode, place, e.name);
-    Write(m_store, Value::kChain, mode, place, std::to_string(e.chain));
+    Write(m_store, Setting::kHiScore, mode, place, std::to_string(e.score));
+    Write(m_store, Setting::kHiScorer, mode, place, e.name);
+    Write(m_store, Setting::kHiRenkon, mode, place, std::to_string(e.chain));
   }
 }
 
 void HiScores::Clear() {
-  for (int mode = 0; mode < kModeCount; ++mode) {
+  for (int mode = 0; mode < kBestRecordModes; ++mode) {
     for (int place = 1; place <= kHiScorePlaces; ++place) {
       m_tables[static_cast<std::size_t>(mode)][static_cast<std::size_t>(place - 1)] = HiScoreEntry{};
-      Write(m_store, Value::kChain, mode, place, "0");
-      Write(m_store, Value::kScore, mode, place, "0");
-      Write(m_store, Value::kName, mode, place, kNoName);
+      Write(m_store, Setting::kHiRenkon, mode, place, "0");
+      Write(m_store, Setting::kHiScore, mode, place, "0");
+      Write(m_store, Setting::kHiScorer, mode, place, kNoName);
     }
   }
 }

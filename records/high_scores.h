@@ -60,7 +60,7 @@ class HiScores {
 
  private:
   SettingsStore& m_store;
-  std::array<HiScoreTable, kModeCount> m_tables;
+  std::array<HiScoreTable, kBestRecordModes> m_tables;
 };
 
 }  // namespace shelfy

@@ -30,7 +30,7 @@ bool InPlay(const BoardState& s) { return s.m_phase == Idle || s.m_phase == Sele
 }  // namespace
 
 QString WindowCaption(const QString& problemTitle, bool editMode) {
-  const QString app = QString::fromUtf8(kMessageCaption);
+  const QString app = QString::fromUtf8(kProgramTitle);
   if (!problemTitle.isEmpty()) return problemTitle + QStringLiteral(" - ") + app + (editMode ? QStringLiteral(" [編集]") : QStringLiteral(" [実行]"));
   if (editMode) return QStringLiteral("新規問題ファイル - ") + app + QStringLiteral(" [編集]");
   return app;
@@ -40,12 +40,14 @@ GameRecords::GameRecords(RecordsWiring wiring) : m_wiring(std::move(wiring)), m_
   m_tables.Load();
 }
 
+int GameRecords::CurrentMode() const { return m_wiring.game.BeginnerMode() ? 1 : 0; }
+
 bool GameRecords::ReadProblemFile(const QString& path) {
   const std::optional<ProblemImage> image = ReadProblemImage(LocalPath(path));
   if (!image) return false;
   const QFileInfo info(path);
   BoardState& s = m_wiring.state;
-  if (m_wiring.editMode()) {
+  if (EditMode()) {
     // The editor takes the arrangement; the kept image and records stay.
     s.m_selRow = s.m_selCol = -1;
     s.m_phase = Idle;
@@ -63,13 +65,13 @@ bool GameRecords::ReadProblemFile(const QString& path) {
   m_wiring.problemPath = info.absoluteFilePath();
   m_wiring.problemTitle = info.fileName();
   UpdateWindowTitle();
-  if (m_wiring.editMode()) m_wiring.redraw();
+  if (EditMode()) m_wiring.redraw();
   return true;
 }
 
 bool GameRecords::WriteNewProblemFile(const QString& path) {
   if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.state.m_heights))) return false;
-  if (m_wiring.editMode()) {
+  if (EditMode()) {
     const QFileInfo info(path);
     m_wiring.problemPath = info.absoluteFilePath();
     m_wiring.problemTitle = info.fileName();
@@ -89,7 +91,7 @@ bool GameRecords::RewriteProblemFile() {
   return true;
 }
 
-void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_wiring.problemTitle, m_wiring.editMode())); }
+void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_wiring.problemTitle, EditMode())); }
 
 void GameRecords::ForgetProblemFile() {
   m_wiring.problemPath.clear();
@@ -108,9 +110,9 @@ void GameRecords::StartupRead() {
       m_wiring.startupProblemPath = path;
       return;
     }
-    Ask().ShowMessage(QString::fromUtf8(kMessageCaption), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
   }
-  m_wiring.game.StartGame(true, true);
+  m_wiring.game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
 }
 
 QString GameRecords::ProblemFolder() const {
@@ -123,11 +125,11 @@ void GameRecords::OpenCommand() {
       FileChoice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()});
   if (path.isEmpty()) return;
   if (ProblemOpen()) {
-    if (m_wiring.editMode() && m_wiring.editChangeLevel() > 0 && !Ask().AskYesNo(QString::fromUtf8(kDiscardEdit))) return;
-  } else if (!m_wiring.editMode() && InPlay(m_wiring.state) && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    if (EditMode() && m_wiring.state.m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(kDiscardEdit))) return;
+  } else if (!EditMode() && InPlay(m_wiring.state) && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
     return;
   }
-  if (ReadProblemFile(path)) m_wiring.setEditChangeLevel(0);
+  if (ReadProblemFile(path)) m_wiring.state.m_editChangeLevel = 0;
 }
 
 void GameRecords::CloseCommand() {
@@ -140,7 +142,7 @@ void GameRecords::CloseCommand() {
   m_wiring.startupProblemPath.clear();
   UpdateWindowTitle();
   s.m_undoAvailable = 0;
-  if (m_wiring.editMode()) {
+  if (EditMode()) {
     s.m_heights.fill(kFlatHeight);
     s.m_phase = Idle;
     s.m_hintShown = 0;
@@ -155,11 +157,11 @@ void GameRecords::CloseCommand() {
 void GameRecords::SaveCommand() {
   const CellArray& heights = m_wiring.state.m_heights;
   if (CountOpenRegions(heights) != 1) {
-    Ask().ShowMessage(QString::fromUtf8(kMessageCaption), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
     return;
   }
   if (std::all_of(heights.begin(), heights.end(), [](int v) { return v == kFlatHeight || v == kPillar; })) {
-    Ask().ShowMessage(QString::fromUtf8(kMessageCaption), QString::fromUtf8(kAlreadyFlat), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kAlreadyFlat), MessageIcon::kNone);
     return;
   }
   if (!ProblemOpen()) {

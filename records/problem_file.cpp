@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kMagicSize = 3;
 constexpr std::size_t kVersionOffset = 3;
-constexpr std::array<std::size_t, kModeCount> kRecordOffset = {4, 19};
+constexpr std::array<std::size_t, kBestRecordModes> kRecordOffset = {4, 19};
 constexpr std::size_t kChainField = 4;
 constexpr std::size_t kNameField = 5;
 constexpr std::size_t kCellsOffset = 34;
@@ -104,7 +104,7 @@ std::optional<ProblemImage> CheckProblemBytes(std::span<const std::uint8_t> byte
 
 BestRecords BestRecordsOf(const ProblemImage& image) {
   BestRecords records;
-  for (int mode = 0; mode < kModeCount; ++mode) {
+  for (int mode = 0; mode < kBestRecordModes; ++mode) {
     const std::size_t at = kRecordOffset[static_cast<std::size_t>(mode)];
     BestRecord& r = records[static_cast<std::size_t>(mode)];
     r.score = 0;
@@ -133,7 +133,7 @@ CellArray FlatTargetOf(const ProblemImage& image) {
 ProblemImage NewProblemImage(const CellArray& heights) {
   ProblemImage image{};
   PutHeader(image);
-  for (int mode = 0; mode < kModeCount; ++mode) PutRecord(image, mode, BestRecord{});
+  for (int mode = 0; mode < kBestRecordModes; ++mode) PutRecord(image, mode, BestRecord{});
   for (int i = 0; i < kCellCount; ++i) {
     image[kCellsOffset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(heights[static_cast<std::size_t>(i)] + kCellBias);
   }
@@ -142,7 +142,7 @@ ProblemImage NewProblemImage(const CellArray& heights) {
 
 ProblemImage RewrittenImage(const ProblemImage& kept, const BestRecords& records) {
   ProblemImage image = kept;
-  for (int mode = 0; mode < kModeCount; ++mode) PutRecord(image, mode, records[static_cast<std::size_t>(mode)]);
+  for (int mode = 0; mode < kBestRecordModes; ++mode) PutRecord(image, mode, records[static_cast<std::size_t>(mode)]);
   return image;
 }
 

@@ -22,7 +22,7 @@ namespace shelfy {
 inline constexpr std::size_t kProblemFileSize = 70;
 inline constexpr std::uint8_t kProblemVersion = 6;
 inline constexpr std::size_t kProblemNameBytes = 10;
-inline constexpr int kModeCount = 2;  // mode index 0 normal, 1 beginner
+inline constexpr int kBestRecordModes = 2;  // mode index 0 normal, 1 beginner
 inline constexpr const char* kNoName = "No Name";
 
 using ProblemImage = std::array<std::uint8_t, kProblemFileSize>;
@@ -35,7 +35,7 @@ struct BestRecord {
   std::string nameBytes = kNoName;
   friend bool operator==(const BestRecord&, const BestRecord&) = default;
 };
-using BestRecords = std::array<BestRecord, kModeCount>;
+using BestRecords = std::array<BestRecord, kBestRecordModes>;
 
 // The reader's checks: exactly 70 bytes, magic, version, every cell byte 0
 // or 8..14. Nothing when the bytes are refused.

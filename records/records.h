@@ -29,10 +29,6 @@ struct RecordsWiring {
   QString& problemTitle;
   QString& startupProblemPath;
   std::function<bool()> soundOn;
-  std::function<bool()> beginnerMode;
-  std::function<bool()> editMode;
-  std::function<int()> editChangeLevel;
-  std::function<void(int)> setEditChangeLevel;
   std::function<void()> playFanfare;
   std::function<void(const QString&)> setCaption;
   // Posted: the window closes once the current event is handled.
@@ -85,10 +81,11 @@ class GameRecords {
   HiScores& Tables() { return m_tables; }
   const BestRecords& ProblemBest() const { return m_best; }
   const ProblemImage& ProblemImageKept() const { return m_problemImage; }
-  int CurrentMode() const { return m_wiring.beginnerMode() ? 1 : 0; }
+  int CurrentMode() const;
 
  private:
   bool ProblemOpen() const { return !m_wiring.problemPath.isEmpty(); }
+  bool EditMode() const { return m_wiring.state.m_editMode != 0; }
   Asker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
 

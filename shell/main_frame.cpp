@@ -1,20 +1,16 @@
 #include "main_frame.h"
 
-#include <QIcon>
 #include <QLayout>
 #include <QStatusBar>
 
-#include "resource_paths.h"
+#include "identity.h"
 #include "shelfy_view.h"
 
 namespace shelfy {
 
 CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), m_view(new CShelfyView(pictures, arguments, this)) {
-  setWindowTitle(QString::fromUtf8(kWindowTitle));
-  QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
-  setWindowIcon(icon);
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
 
   setCentralWidget(m_view);
   // The toolbar, the menus and the stored placement come with the command table.

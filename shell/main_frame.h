@@ -9,8 +9,6 @@ namespace shelfy {
 class CShelfyView;
 struct PictureSets;
 
-inline constexpr const char* kWindowTitle = "Shelfy for Windows";
-
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
+#include "identity.h"
 #include "resource_paths.h"
 
 #include "main_frame.h"
@@ -10,12 +11,12 @@
 namespace shelfy {
 
 CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName(QStringLiteral("Shelfy"));
-  setOrganizationName(QStringLiteral("Corvanel"));
+  setApplicationName(QString::fromLatin1(kApplicationName));
+  setOrganizationName(QString::fromLatin1(kCompanyName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QStringLiteral("com.corvanel.Shelfy"));
   QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QStringLiteral(":/icons/shelfy-%1.png").arg(size), QSize(size, size));
+  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
   setWindowIcon(icon);
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
@@ -29,7 +30,6 @@ CShelfyApp::~CShelfyApp() {
 
 bool CShelfyApp::InitInstance() {
   // The single-instance check goes first here once it lands.
-  // The settings store is rooted at "Corvanel"/"Shelfy" (see SettingsStore).
   // The problem-file type is registered with the desktop here once it lands.
   m_mainFrame = std::make_unique<CMainFrame>(m_pictures, arguments());
   m_mainFrame->InitialUpdate();

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 
-#include <array>
 #include <memory>
 
 #include "picture_sets.h"
@@ -11,11 +10,6 @@
 namespace shelfy {
 
 class CMainFrame;
-
-struct DesignSize {
-  int width;
-  int height;  // -1: any size
-};
 
 class CShelfyApp : public QApplication {
   Q_OBJECT
@@ -30,9 +24,6 @@ class CShelfyApp : public QApplication {
 
   PictureSets& Pictures() { return m_pictures; }
   CMainFrame* MainFrame() { return m_mainFrame.get(); }
-
-  static constexpr std::array<DesignSize, kDesignKinds> kExpectedDesignSize = {
-      DesignSize{162, 54}, DesignSize{528, 48}, DesignSize{-1, -1}};
 
  private:
   PictureSets m_pictures;

@@ -9,22 +9,16 @@
 #include <cmath>
 #include <ctime>
 
+#include "design_settings.h"
+#include "resource_paths.h"
+
 namespace shelfy {
-
-namespace {
-
-constexpr const char* kBgmSetting = "BGM";
-constexpr const char* kSoundSetting = "Sound";
-constexpr const char* kBeginnerSetting = "Biginner";
-constexpr const char* kGoalSetting = "Goal";
-
-}  // namespace
 
 CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
     : QWidget(parent),
       m_game(m_state, *this, m_random),
       m_pictures(pictures),
-      m_design(pictures, m_settings),
+      m_design(pictures),
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
       m_records(WireRecords()) {
@@ -37,57 +31,74 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
 
   // Music file "shelfy.mid" with its loop switch: set up here once sound lands.
-  const QString section = QString::fromLatin1(kSettingsSection);
-  m_bgmOn = m_settings.ReadInt(section, kBgmSetting, 1) != 0;
-  m_soundOn = m_settings.ReadInt(section, kSoundSetting, 1) != 0;
-  m_beginnerMode = m_settings.ReadInt(section, kBeginnerSetting, 1) != 0;
-  m_goalShown = m_settings.ReadInt(section, kGoalSetting, 1) == 1;
+  m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
+  m_soundOn = m_settings.ReadSwitch(Setting::kSound);
+  m_game.SetBeginnerMode(m_settings.ReadSwitch(Setting::kBeginner));
+  m_goalShown = m_settings.ReadSwitch(Setting::kGoal);
   m_pictures.m_designChanged = {};
   m_design.BuildDefaultPictures();
+  HandOverBookStrip();
   m_random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
   if (arguments.size() > 1) m_startupProblemPath = arguments.at(1);
 }
 
 CShelfyView::~CShelfyView() {
   m_gameTimer.stop();
-  const QString section = QString::fromLatin1(kSettingsSection);
-  m_settings.WriteInt(section, kGoalSetting, m_goalShown ? 1 : 0);
-  m_settings.WriteInt(section, kBgmSetting, m_bgmOn ? 1 : 0);
-  m_settings.WriteInt(section, kSoundSetting, m_soundOn ? 1 : 0);
-  m_settings.WriteInt(section, kBeginnerSetting, m_beginnerMode ? 1 : 0);
+  m_settings.WriteSwitch(Setting::kGoal, m_goalShown != 0);
+  m_settings.WriteSwitch(Setting::kBgm, m_bgmOn != 0);
+  m_settings.WriteSwitch(Setting::kSound, m_soundOn != 0);
+  m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
 }
 
 void CShelfyView::OnInitialUpdate() {
-  m_design.RestoreDesign();
+  m_design.RestoreDesign(ReadStoredDesign(m_settings));
+  HandOverBookStrip();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
   m_records.StartupRead();
 }
 
 void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
 
+bool CShelfyView::LoadDesignFile(int kind, const QString& path) {
+  if (!m_design.LoadDesignFile(kind, path)) return false;
+  StoreDesignFile(m_settings, kind, path);
+  HandOverBookStrip();
+  update();
+  return true;
+}
+
 void CShelfyView::ResetDesign() {
+  StoreDefaultDesign(m_settings);
   m_design.ResetDesign();
+  HandOverBookStrip();
   update();
 }
 
-Scene CShelfyView::MakeScene() {
+void CShelfyView::HandOverBookStrip() {
+  const int n = m_pictures.m_bookFrames.Count();
+  // Without a usable strip the game still deals books the default way.
+  m_game.SetBookImageCount(n >= kMinBookFrames ? n : kDefaultBookImageCount);
+}
+
+Scene CShelfyView::MakeScene() const {
   return Scene{m_state,
                m_pictures,
                m_design.WallpaperSurface(),
                m_rotated,
-               m_editMode != 0,
+               m_state.m_editMode != 0,
                m_goalShown != 0,
                palette().color(QPalette::Window)};
 }
 
 PickScene CShelfyView::MakePickScene() const {
-  return PickScene{CurrentViewpoint(), m_state.m_heights, m_design.Masks(), m_editMode != 0, m_state.m_pillarsShown != 0};
+  return PickScene{CurrentViewpoint(), m_state.m_heights, m_design.Masks(), m_state.m_editMode != 0,
+                   m_state.m_pillarsShown != 0};
 }
 
 std::vector<Hit> CShelfyView::HitsAt(int px, int py) const { return HitList(MakePickScene(), px, py); }
 
 void CShelfyView::HandleDrawRequests(const DrawRequests& requests) {
-  for (int k = 0; k < requests.selectEffects; ++k) PlayEffect(kSelectEffect);
+  for (int k = 0; k < requests.selectEffects; ++k) PlayEffect(resources::kSelectEffect);
   if (requests.finishedStatus) SetStatusText(kFinishedStatus);
 }
 
@@ -105,14 +116,14 @@ void CShelfyView::paintEvent(QPaintEvent* event) {
   }
   ++m_paintCount;
   HandleDrawRequests(requests);
-  m_game.FinishChainStep();
+  m_game.OnPainted();
   m_inPaintEvent = false;
 }
 
 void CShelfyView::PaintOffscreen() {
   HandleDrawRequests(m_renderer.Render(MakeScene(), width(), height(), Rect{}));
   ++m_paintCount;
-  m_game.FinishChainStep();
+  m_game.OnPainted();
 }
 
 bool CShelfyView::CanPaintNow() const {
@@ -127,7 +138,7 @@ void CShelfyView::OnGameTimer() {
   m_game.GameTick();
 }
 
-void CShelfyView::StartGameTimer(int periodMs) { m_gameTimer.start(periodMs); }
+void CShelfyView::StartGameTimer(TickPeriod period) { m_gameTimer.start(static_cast<int>(period)); }
 
 void CShelfyView::StopGameTimer() { m_gameTimer.stop(); }
 
@@ -135,6 +146,12 @@ void CShelfyView::RequestRepaint(const Rect& rect) {
   if (rect.IsEmpty()) return;
   update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
+
+void CShelfyView::RequestRepaintCells(std::span<const CellLevel> boxes) {
+  RequestRepaint(CellBoxesRect(CurrentViewpoint(), boxes));
+}
+
+void CShelfyView::RequestRepaintCharacter() { RequestRepaint(CharacterRepaintBox(width(), height())); }
 
 void CShelfyView::RequestRepaintAll() { update(); }
 
@@ -149,10 +166,6 @@ void CShelfyView::RepaintNow() {
   }
 }
 
-void CShelfyView::UnionCellRect(Rect& rect, int row, int col, int v) const {
-  shelfy::UnionCellRect(CurrentViewpoint(), rect, row, col, v);
-}
-
 void CShelfyView::SetStatusText(const std::string& text) {
   m_statusText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   emit StatusTextChanged(m_statusText);
@@ -162,27 +175,32 @@ bool CShelfyView::AskYesNo(const std::string& question) {
   return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
 }
 
-void CShelfyView::PlayEffect(const std::string&) {
+void CShelfyView::MusicGameStarted() {
+  // The tune starts here once sound lands (only while m_bgmOn is set).
+}
+
+void CShelfyView::MusicClearedStep() {
+  // The tune stops here once sound lands.
+}
+
+void CShelfyView::PlayEffect(const char*) {
   // Effects play here once sound lands (only while m_soundOn is set).
 }
 
 void CShelfyView::LeaveEditor(bool) {
   // The problem editor comes later; nothing to leave yet.
-  m_editMode = 0;
+  m_state.m_editMode = 0;
 }
 
 void CShelfyView::ForgetProblemFile() { m_records.ForgetProblemFile(); }
 
 void CShelfyView::RecordFinishedGame(int score, int maxChain) { m_records.RecordFinishedGame(score, maxChain); }
 
-int CShelfyView::BookImageCount() const {
-  const int n = m_pictures.m_bookFrames.Count();
-  // Without a usable strip the game still deals books the default way.
-  return n >= kMinBookFrames ? n : kDefaultBookImageCount;
-}
-
 void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
-  const QPointF at = event->position();
+  // The widget's own position is rounded to whole logical pixels; at a scale
+  // factor of 2 that moves a click on the right or bottom half of a pixel one
+  // pixel on. The global position keeps the fraction.
+  const QPointF at = event->globalPosition() - mapToGlobal(QPointF(0, 0));
   const int px = static_cast<int>(std::floor(at.x()));
   const int py = static_cast<int>(std::floor(at.y()));
   // Qt hands the release to the widget that got the press; only releases
@@ -202,7 +220,7 @@ void CShelfyView::keyReleaseEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_F2:
       // Unlike the menu item, the key works whatever the enable flag says.
-      m_game.StartGame(true, true);
+      m_game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

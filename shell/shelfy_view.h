@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <span>
+
 #include "asker.h"
 #include "board_state.h"
 #include "engine_host.h"
@@ -20,9 +22,6 @@
 #include "settings_store.h"
 
 namespace shelfy {
-
-inline constexpr int kClientWidth = 480;
-inline constexpr int kClientHeight = 340;
 
 class CShelfyView : public QWidget, public EngineHost {
   Q_OBJECT
@@ -40,6 +39,9 @@ class CShelfyView : public QWidget, public EngineHost {
   // Questions go here; null restores the message boxes.
   void SetAsker(Asker* asker);
 
+  // A custom picture for the design kind; false and nothing changed when the
+  // file is refused. An accepted file is named in the settings store.
+  bool LoadDesignFile(int kind, const QString& path);
   // Back to the built-in design.
   void ResetDesign();
 
@@ -54,46 +56,31 @@ class CShelfyView : public QWidget, public EngineHost {
   Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
   std::vector<Hit> HitsAt(int px, int py) const;
 
-  // View fields other layers read.
+  // View fields other layers read. The mode, the editor flag and its change
+  // level belong to the game: Engine().BeginnerMode(), State().m_editMode.
   Byte m_bgmOn = 1;
   Byte m_soundOn = 1;
-  Byte m_beginnerMode = 1;
   Byte m_goalShown = 1;
   int m_rotated = 0;
-  Byte m_editMode = 0;
-  int m_editChangeLevel = 0;
   QString m_startupProblemPath;
   QString m_problemPath;
   QString m_problemTitle;
 
   // EngineHost
-  void StartGameTimer(int periodMs) override;
+  void StartGameTimer(TickPeriod period) override;
   void StopGameTimer() override;
-  void RequestRepaint(const Rect& rect) override;
+  void RequestRepaintCells(std::span<const CellLevel> boxes) override;
+  void RequestRepaintCharacter() override;
   void RequestRepaintAll() override;
   void RepaintNow() override;
-  bool PaintInProgress() const override { return m_renderer.m_drawing != 0; }
-  void UnionCellRect(Rect& rect, int row, int col, int v) const override;
-  int ClientWidth() const override { return width(); }
-  int ClientHeight() const override { return height(); }
   void SetStatusText(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
-  bool BgmOn() const override { return m_bgmOn != 0; }
-  bool MusicDeviceOpen() const override { return false; }
-  bool OpenMusic() override { return false; }
-  bool PlayMusic() override { return false; }
-  bool StopMusic() override { return false; }
-  bool CloseMusic() override { return false; }
-  void PlayEffect(const std::string& file) override;
-  bool EditMode() const override { return m_editMode != 0; }
-  int EditChangeLevel() const override { return m_editChangeLevel; }
-  void SetEditChangeLevel(int level) override { m_editChangeLevel = level; }
+  void MusicGameStarted() override;
+  void MusicClearedStep() override;
+  void ResetViewpoint() override { m_rotated = 0; }
   void LeaveEditor(bool ask) override;
   void ForgetProblemFile() override;
   void RecordFinishedGame(int score, int maxChain) override;
-  bool BeginnerMode() const override { return m_beginnerMode != 0; }
-  void SetRotated(bool rotated) override { m_rotated = rotated ? 1 : 0; }
-  int BookImageCount() const override;
 
  signals:
   void StatusTextChanged(const QString& text);
@@ -104,9 +91,13 @@ class CShelfyView : public QWidget, public EngineHost {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
-  Scene MakeScene();
+  Scene MakeScene() const;
   PickScene MakePickScene() const;
+  void RequestRepaint(const Rect& rect);
   void HandleDrawRequests(const DrawRequests& requests);
+  void PlayEffect(const char* file);
+  // The engine deals from the book strip in use.
+  void HandOverBookStrip();
   // Draws into the off-screen surface alone and finishes the chain step, for
   // when the window cannot paint (hidden, minimised, not yet exposed).
   void PaintOffscreen();

@@ -1,6 +1,7 @@
 // How the view's records are wired to the view.
 #include <QMetaObject>
 
+#include "resource_paths.h"
 #include "shelfy_view.h"
 
 namespace shelfy {
@@ -15,11 +16,7 @@ RecordsWiring CShelfyView::WireRecords() {
       m_problemTitle,
       m_startupProblemPath,
       [this] { return m_soundOn != 0; },
-      [this] { return m_beginnerMode != 0; },
-      [this] { return m_editMode != 0; },
-      [this] { return m_editChangeLevel; },
-      [this](int level) { m_editChangeLevel = level; },
-      [this] { PlayEffect("fanfare.wav"); },
+      [this] { PlayEffect(resources::kHighScoreEffect); },
       [this](const QString& caption) { window()->setWindowTitle(caption); },
       // Queued, so that the close comes after the flow's own dialogs.
       [this] { QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection); },

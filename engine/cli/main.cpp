@@ -1,9 +1,12 @@
 // shelfy-engine-cli: drives the engine from commands on standard input.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "headless_game.h"
@@ -35,83 +38,141 @@ bool ParseInts(const std::vector<std::string>& words, std::size_t from, std::vec
   std::exit(2);
 }
 
+// One input line, split into words; args holds the words after the command
+// when they are all numbers.
+struct Line {
+  int number = 0;
+  std::vector<std::string> words;
+  std::vector<long long> args;
+  bool numeric = false;
+
+  [[noreturn]] void Fail(const std::string& why) const { Malformed(number, why); }
+  void NoArguments() const {
+    if (words.size() != 1) Fail(words[0] + " takes no arguments");
+  }
+  // The single word after the command, one of two.
+  bool Choice(const char* yes, const char* no, const std::string& why) const {
+    if (words.size() != 2 || (words[1] != yes && words[1] != no)) Fail(why);
+    return words[1] == yes;
+  }
+};
+
+using Handler = void (*)(HeadlessGame&, const Line&);
+
+void Seed(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.size() != 1 || l.args[0] < 0 || l.args[0] > 0xFFFFFFFFLL) l.Fail("seed takes one number 0..4294967295");
+  game.Rng().Seed(static_cast<std::uint32_t>(l.args[0]));
+}
+
+void Mode(HeadlessGame& game, const Line& l) {
+  game.Engine().SetBeginnerMode(l.Choice("beginner", "normal", "mode takes normal or beginner"));
+}
+
+void Answer(HeadlessGame& game, const Line& l) { game.m_answerYes = l.Choice("yes", "no", "answer takes yes or no"); }
+
+void New(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  game.NewGame();
+}
+
+void Load(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.size() != shelfy::kCellCount) l.Fail("load takes 36 cell values");
+  CellArray heights{};
+  for (int i = 0; i < shelfy::kCellCount; ++i) {
+    const long long v = l.args[static_cast<std::size_t>(i)];
+    if (v != shelfy::kPillar && (v < 0 || v > shelfy::kMaxHeight)) l.Fail("cell values are -8 or 0..8");
+    heights[static_cast<std::size_t>(i)] = static_cast<int>(v);
+  }
+  if (!game.Load(heights)) std::cerr << "line " << l.number << ": load refused while a move is unresolved\n";
+}
+
+void Books(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.size() < 2 || l.args.size() > 1 + shelfy::kBookSlots) l.Fail("books takes a cell index and 1..8 book images");
+  if (l.args[0] < 0 || l.args[0] >= shelfy::kCellCount) l.Fail("cell index out of range");
+  for (std::size_t i = 1; i < l.args.size(); ++i) {
+    if (l.args[i] < 0 || l.args[i] > 1000000) l.Fail("book images are non-negative");
+    game.State().m_books[static_cast<std::size_t>(l.args[0])][i - 1] = static_cast<int>(l.args[i]);
+  }
+}
+
+void Click(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.empty() || l.args.size() % 2 != 0) l.Fail("click takes pairs of row and column");
+  std::vector<CellPos> cells;
+  for (std::size_t i = 0; i < l.args.size(); i += 2) {
+    const auto inRange = [](long long v) { return v >= 0 && v < shelfy::kBoardSide; };
+    if (!inRange(l.args[i]) || !inRange(l.args[i + 1])) l.Fail("rows and columns are 0..5");
+    cells.push_back(CellPos{static_cast<int>(l.args[i]), static_cast<int>(l.args[i + 1])});
+  }
+  game.Click(cells);
+}
+
+void RightClick(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  game.RightClick();
+}
+
+void Undo(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  game.Undo();
+}
+
+void Hint(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  game.Hint();
+}
+
+void Enter(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  game.Enter();
+}
+
+void Tick(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.size() > 1 || (l.args.size() == 1 && (l.args[0] < 0 || l.args[0] > 100000000)))
+    l.Fail("tick takes an optional count");
+  const long long n = l.args.empty() ? 1 : l.args[0];
+  for (long long i = 0; i < n; ++i) game.Tick();
+}
+
+void Settle(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  constexpr int kMaxTicks = 100000;
+  if (!game.Settle(kMaxTicks)) {
+    std::cerr << "line " << l.number << ": the game did not settle within " << kMaxTicks << " ticks\n";
+    std::exit(3);
+  }
+}
+
+void Print(HeadlessGame& game, const Line& l) {
+  l.NoArguments();
+  std::cout << game.ToJson() << '\n' << std::flush;
+}
+
+constexpr std::pair<std::string_view, Handler> kCommands[] = {
+    {"seed", Seed},   {"mode", Mode},   {"answer", Answer}, {"new", New},   {"load", Load},
+    {"books", Books}, {"click", Click}, {"rclick", RightClick}, {"undo", Undo}, {"hint", Hint},
+    {"enter", Enter}, {"tick", Tick},   {"settle", Settle}, {"print", Print},
+};
+
 }  // namespace
 
 int main() {
   std::ios::sync_with_stdio(false);
   HeadlessGame game(1);
-  std::string line;
+  std::string text;
   int lineNo = 0;
-  while (std::getline(std::cin, line)) {
+  while (std::getline(std::cin, text)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.empty() || words[0][0] == '#') continue;
-    const std::string& cmd = words[0];
-    std::vector<long long> args;
-    const bool numeric = ParseInts(words, 1, args);
-
-    if (cmd == "seed") {
-      if (!numeric || args.size() != 1 || args[0] < 0 || args[0] > 0xFFFFFFFFLL) Malformed(lineNo, "seed takes one number 0..4294967295");
-      game.Rng().Seed(static_cast<std::uint32_t>(args[0]));
-    } else if (cmd == "mode") {
-      if (words.size() != 2 || (words[1] != "normal" && words[1] != "beginner")) Malformed(lineNo, "mode takes normal or beginner");
-      game.m_beginner = words[1] == "beginner";
-    } else if (cmd == "answer") {
-      if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) Malformed(lineNo, "answer takes yes or no");
-      game.m_answerYes = words[1] == "yes";
-    } else if (cmd == "new") {
-      if (words.size() != 1) Malformed(lineNo, "new takes no arguments");
-      game.NewGame();
-    } else if (cmd == "load") {
-      if (!numeric || args.size() != shelfy::kCellCount) Malformed(lineNo, "load takes 36 cell values");
-      CellArray heights{};
-      for (int i = 0; i < shelfy::kCellCount; ++i) {
-        const long long v = args[i];
-        if (v != shelfy::kPillar && (v < 0 || v > shelfy::kMaxHeight)) Malformed(lineNo, "cell values are -8 or 0..8");
-        heights[i] = static_cast<int>(v);
-      }
-      if (!game.Load(heights)) std::cerr << "line " << lineNo << ": load refused while a move is unresolved\n";
-    } else if (cmd == "books") {
-      if (!numeric || args.size() < 2 || args.size() > 1 + shelfy::kBookSlots) Malformed(lineNo, "books takes a cell index and 1..8 book images");
-      if (args[0] < 0 || args[0] >= shelfy::kCellCount) Malformed(lineNo, "cell index out of range");
-      for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] < 0 || args[i] > 1000000) Malformed(lineNo, "book images are non-negative");
-        game.State().m_books[args[0]][i - 1] = static_cast<int>(args[i]);
-      }
-    } else if (cmd == "click") {
-      if (!numeric || args.empty() || args.size() % 2 != 0) Malformed(lineNo, "click takes pairs of row and column");
-      std::vector<CellPos> cells;
-      for (std::size_t i = 0; i < args.size(); i += 2) {
-        if (args[i] < 0 || args[i] >= shelfy::kBoardSide || args[i + 1] < 0 || args[i + 1] >= shelfy::kBoardSide)
-          Malformed(lineNo, "rows and columns are 0..5");
-        cells.push_back(CellPos{static_cast<int>(args[i]), static_cast<int>(args[i + 1])});
-      }
-      game.Click(cells);
-    } else if (cmd == "rclick" || cmd == "undo" || cmd == "hint" || cmd == "enter") {
-      if (words.size() != 1) Malformed(lineNo, cmd + " takes no arguments");
-      if (cmd == "rclick") game.RightClick();
-      else if (cmd == "undo") game.Undo();
-      else if (cmd == "hint") game.Hint();
-      else game.Enter();
-    } else if (cmd == "tick") {
-      if (!numeric || args.size() > 1 || (args.size() == 1 && (args[0] < 0 || args[0] > 100000000))) Malformed(lineNo, "tick takes an optional count");
-      const long long n = args.empty() ? 1 : args[0];
-      for (long long i = 0; i < n; ++i) game.Tick();
-    } else if (cmd == "settle") {
-      if (words.size() != 1) Malformed(lineNo, "settle takes no arguments");
-      if (!game.Settle(100000)) {
-        std::cerr << "line " << lineNo << ": the game did not settle within 100000 ticks\n";
-        std::exit(3);
-      }
-    } else if (cmd == "print") {
-      if (words.size() != 1) Malformed(lineNo, "print takes no arguments");
-      std::cout << game.ToJson() << '\n' << std::flush;
-    } else {
-      Malformed(lineNo, "unknown command '" + cmd + "'");
-    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    Line line;
+    line.number = lineNo;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) line.words.push_back(w);
+    if (line.words.empty() || line.words[0][0] == '#') continue;
+    line.numeric = ParseInts(line.words, 1, line.args);
+    const std::string& cmd = line.words[0];
+    const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands), [&](const auto& c) { return c.first == cmd; });
+    if (found == std::end(kCommands)) Malformed(lineNo, "unknown command '" + cmd + "'");
+    found->second(game, line);
   }
   return 0;
 }

@@ -178,7 +178,7 @@ TEST_F(EngineTest, ReachingTheTargetThroughAChainClearsTheBoard) {
   Click(0, 3);
   while (s().m_phase != Cleared && g.m_timerRunning) g.Tick();
   ASSERT_EQ(s().m_phase, Cleared);
-  EXPECT_EQ(g.m_timerPeriod, 10);
+  EXPECT_EQ(g.m_timerPeriod, TickPeriod::kCollapse);
   EXPECT_EQ(s().m_gameTickActive, 0);
   EXPECT_EQ(s().m_newGameEnabled, 0);
   EXPECT_FALSE(engine().UndoEnabled());

@@ -39,7 +39,7 @@ TEST(NewGame, GeneratedBoardsHaveTheirShape) {
     EXPECT_EQ(s.m_startHeights, s.m_heights);
     EXPECT_EQ(s.m_phase, Idle);
     EXPECT_TRUE(g.m_timerRunning);
-    EXPECT_EQ(g.m_timerPeriod, 100);
+    EXPECT_EQ(g.m_timerPeriod, TickPeriod::kPlay);
     EXPECT_TRUE(g.m_questions.empty()) << "nothing to abandon before the first game";
   }
 }
@@ -86,7 +86,7 @@ TEST(NewGame, YesStartsAFreshGame) {
   EXPECT_EQ(g.State().m_phase, Idle);
   EXPECT_EQ(g.State().m_selRow, -1);
   EXPECT_EQ(g.State().m_undoAvailable, 0);
-  EXPECT_FALSE(g.m_rotated);
+  EXPECT_TRUE(g.m_viewpointReset);
 }
 
 TEST(NewGame, DoesNothingWhileABookIsCarried) {
@@ -114,7 +114,7 @@ TEST(NewGame, CrowdedPositionsAreDealtWithMoreRepeats) {
   };
   for (const Case& c : cases) {
     HeadlessGame g(9);
-    g.m_bookImageCount = c.imageCount;
+    g.Engine().SetBookImageCount(c.imageCount);
     CellArray b{};
     b.fill(c.height);
     ASSERT_TRUE(g.Load(b)) << c.name;

@@ -95,11 +95,11 @@ TEST(PillarMovement, NormalModeMovesAPillarAfterItsPeriod) {
 TEST(PillarMovement, NeverInBeginnerModeOrInTheEditor) {
   for (const bool beginner : {true, false}) {
     HeadlessGame g(21);
-    g.m_beginner = beginner;
+    g.Engine().SetBeginnerMode(beginner);
     ASSERT_TRUE(g.Load(PillarBoard()));
     ASSERT_TRUE(g.Settle());
     PlayAMoveAndWait(g, 0);
-    g.m_editMode = !beginner;
+    g.State().m_editMode = !beginner;
     const CellArray before = g.State().m_heights;
     for (int t = 0; t < 1000; ++t) {
       g.Tick();

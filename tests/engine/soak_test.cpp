@@ -20,7 +20,7 @@ Multiset LiveBooks(const BoardState& s) {
 class Soak {
  public:
   Soak(std::uint32_t seed, bool beginner) : m_game(seed), m_rng(seed * 7919u + 13u), m_seed(seed) {
-    m_game.m_beginner = beginner;
+    m_game.Engine().SetBeginnerMode(beginner);
   }
 
   void Run(bool nearlyFlat) {
@@ -77,7 +77,7 @@ class Soak {
   void TakeStock() {
     const BoardState& s = m_game.State();
     m_books = LiveBooks(s);
-    m_pictures = (m_game.m_bookImageCount - 3) / 2;
+    m_pictures = (m_game.Engine().BookImageCount() - kPillarFrames) / 2;
     int total = 0;
     for (const auto& [image, count] : m_books) total += count;
     m_limit = std::max(1, (total + m_pictures - 1) / m_pictures);
@@ -149,9 +149,7 @@ class Soak {
       m_game.Enter();
     } else if (r < 76) {
       m_game.m_answerYes = m_rng.Below(2) == 0;
-      const int starts = m_game.m_gameStarts;
-      m_game.NewGame();
-      if (m_game.m_gameStarts != starts) TakeStock();
+      if (m_game.NewGame()) TakeStock();
     } else if (r < 78) {
       for (int t = 0; t < 300; ++t) Tick();
     } else {

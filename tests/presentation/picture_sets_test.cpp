@@ -6,7 +6,6 @@
 #include "bmp_writer.h"
 #include "fixture_pictures.h"
 #include "picture_sets.h"
-#include "settings_store.h"
 #include "test_app.h"
 
 namespace shelfy {
@@ -26,10 +25,6 @@ class PictureSetsTest : public ::testing::Test {
     return path;
   }
 
-  QString Stored(int kind) const {
-    return m_settings.ReadString(kSettingsSection, kDesignFileSettings[kind], QStringLiteral("<absent>"));
-  }
-
   // A short fingerprint of everything the sets hold.
   std::vector<qint64> Fingerprint() const {
     std::vector<qint64> out;
@@ -43,9 +38,8 @@ class PictureSetsTest : public ::testing::Test {
   }
 
   QTemporaryDir m_dir;
-  SettingsStore m_settings;
   PictureSets m_sets;
-  DesignPictures m_design{m_sets, m_settings};
+  DesignPictures m_design{m_sets};
 };
 
 struct SizeCase {
@@ -76,11 +70,9 @@ TEST_F(PictureSetsTest, CustomFilesAreCheckedBySizePerKind) {
     ASSERT_EQ(loaded, c.accepted) << name;
     if (!c.accepted) {
       EXPECT_EQ(Fingerprint(), before) << name;
-      EXPECT_EQ(Stored(c.kind), "<absent>") << name;
       EXPECT_EQ(m_design.m_designCustom, 0) << name;
       continue;
     }
-    EXPECT_EQ(Stored(c.kind), path) << name;
     EXPECT_EQ(m_design.m_designCustom, 1) << name;
     const FrameList& set = c.kind == kCharacterKind ? m_sets.m_characterFrames
                            : c.kind == kBooksKind   ? m_sets.m_bookFrames
@@ -105,7 +97,6 @@ TEST_F(PictureSetsTest, UnreadableFilesChangeNothing) {
   for (const QString& path : {m_dir.filePath("missing.bmp"), m_dir.path(), text, truncated}) {
     for (int kind = 0; kind < kDesignKinds; ++kind) {
       EXPECT_FALSE(m_design.LoadDesignFile(kind, path)) << path.toStdString();
-      EXPECT_EQ(Stored(kind), "<absent>");
     }
   }
   EXPECT_EQ(Fingerprint(), before);
@@ -228,26 +219,20 @@ TEST_F(PictureSetsTest, RestoreLoadsStoredFilesAndSkipsBrokenOnesSilently) {
   const QString character = Write("character.bmp", test::CharacterStrip());
   const QString wrongBooks = Write("books.bmp", test::BookStrip(12));  // an even frame count
   const QString gone = m_dir.filePath("gone.bmp");
-  m_settings.WriteString(kSettingsSection, "CharacterFileName", character);
-  m_settings.WriteString(kSettingsSection, "BookFileName", wrongBooks);
-  m_settings.WriteString(kSettingsSection, "WallpaperFileName", gone);
-  m_settings.WriteInt(kSettingsSection, "WallpaperDisplayOption", 1);
 
   m_sets.m_characterFrames = FrameList();
-  m_design.RestoreDesign();
+  m_design.RestoreDesign(StoredDesign{{character, wrongBooks, gone}, 1});
   EXPECT_EQ(m_sets.m_characterFrames.Count(), 3);
   EXPECT_EQ(m_sets.m_bookFrames.Count(), 11);  // the strip in use stays
   EXPECT_EQ(m_sets.m_wallpaperFrames.Frame(0).size(), QSize(200, 150));
   EXPECT_EQ(m_sets.m_wallpaperOption, 1);
-  // Names of refused files stay for the next start.
-  EXPECT_EQ(Stored(kBooksKind), wrongBooks);
-  EXPECT_EQ(Stored(kWallpaperKind), gone);
+  EXPECT_EQ(m_design.m_designCustom, 1);
 }
 
 TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {
   m_sets.m_wallpaperOption = 0;
   const std::vector<qint64> before = Fingerprint();
-  m_design.RestoreDesign();
+  m_design.RestoreDesign(StoredDesign{});
   EXPECT_EQ(Fingerprint(), before);
   EXPECT_EQ(m_sets.m_wallpaperOption, 2);
   EXPECT_EQ(m_design.m_designCustom, 0);
@@ -274,15 +259,13 @@ TEST_F(PictureSetsTest, BuiltInPicturesHaveTheirLayout) {
   EXPECT_LT(capital, 48 * 48);
 }
 
-TEST_F(PictureSetsTest, ResetWritesEmptyNamesAndCentredEvenWhenNothingWasLoaded) {
+TEST_F(PictureSetsTest, ResetBringsTheBuiltInDesignBackEvenWhenNothingWasLoaded) {
   m_sets.m_wallpaperOption = 1;
   m_sets.m_designChanged = {1, 1, 1, 1};
   m_design.m_designCustom = 1;
   // The fixtures stand in for custom pictures; reset brings the built-in ones back.
   ASSERT_EQ(m_sets.m_bookFrames.Count(), 11);
   m_design.ResetDesign();
-  for (int kind = 0; kind < kDesignKinds; ++kind) EXPECT_EQ(Stored(kind), "");
-  EXPECT_EQ(m_settings.ReadInt(kSettingsSection, "WallpaperDisplayOption", -1), 2);
   EXPECT_EQ(m_sets.m_wallpaperOption, 2);
   EXPECT_EQ(m_design.m_designCustom, 0);
   EXPECT_EQ(m_sets.m_designChanged, (std::array<Byte, 4>{}));

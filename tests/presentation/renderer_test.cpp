@@ -5,7 +5,6 @@
 
 #include "fixture_pictures.h"
 #include "renderer.h"
-#include "settings_store.h"
 #include "test_app.h"
 
 namespace shelfy {
@@ -80,9 +79,8 @@ class RendererTest : public ::testing::Test {
     EXPECT_NE(Pixel(x + size.width(), y + 1), qRgb(255, 255, 255));
   }
 
-  SettingsStore m_settings;
   PictureSets m_sets;
-  DesignPictures m_design{m_sets, m_settings};
+  DesignPictures m_design{m_sets};
   BoardState m_state;
   BoardRenderer m_renderer;
   int m_rotated = 0;
@@ -109,8 +107,6 @@ TEST_F(RendererTest, SelectedTopBookIsChequeredYellowAndAsksForTheSound) {
   EXPECT_EQ(Board(2, 2, 2, kLowOdd[0], kLowOdd[1]), test::BookColour(2));
   EXPECT_EQ(Board(2, 2, 1, kLowOdd[0], kLowOdd[1]), test::BookColour(0));
   EXPECT_EQ(requests.selectEffects, 1);
-  EXPECT_EQ(m_state.m_repaintPending, 0);
-  EXPECT_EQ(m_renderer.m_drawing, 0);
 }
 
 TEST_F(RendererTest, HintDimsAllButTheTopsOfLegalTargets) {

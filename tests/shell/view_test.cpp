@@ -48,7 +48,7 @@ TEST_F(ViewTest, GameSwitchesAreReadAtStartAndWrittenAtShutdown) {
       CShelfyView view(m_sets, {"shelfy"});
       EXPECT_EQ(view.m_bgmOn, c.bgm) << c.name;
       EXPECT_EQ(view.m_soundOn, c.sound) << c.name;
-      EXPECT_EQ(view.m_beginnerMode, c.beginner) << c.name;
+      EXPECT_EQ(view.Engine().BeginnerMode(), c.beginner != 0) << c.name;
       EXPECT_EQ(view.m_goalShown, c.goal) << c.name;
       // Nothing is written while the program runs.
       for (const auto& [name, value] : c.stored) EXPECT_EQ(Stored(name), value) << c.name;
@@ -105,7 +105,7 @@ TEST_F(ViewTest, CustomPicturesNamedInTheStoreAreRestoredAtTheFirstUpdate) {
   CShelfyView view(m_sets, {"shelfy"});
   view.OnInitialUpdate();
   EXPECT_EQ(m_sets.m_bookFrames.Count(), 13);
-  EXPECT_EQ(view.BookImageCount(), 13);
+  EXPECT_EQ(view.Engine().BookImageCount(), 13);
   EXPECT_EQ(m_sets.m_wallpaperOption, 0);
   EXPECT_EQ(view.Design().m_designCustom, 1);
   // Books are dealt among the five pairs of that strip.

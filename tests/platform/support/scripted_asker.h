@@ -22,12 +22,12 @@ class ScriptedAsker : public Asker {
  public:
   bool AskYesNo(const QString& text) override {
     m_asked.push_back(text);
-    Log(Event(AskerEvent::kYesNo, QString::fromUtf8(kMessageCaption), text));
+    Log(Event(AskerEvent::kYesNo, QString::fromUtf8(kProgramTitle), text));
     return NextAnswer();
   }
   void Notify(const QString& text) override {
     m_notices.push_back(text);
-    Log(Event(AskerEvent::kNotify, QString::fromUtf8(kMessageCaption), text));
+    Log(Event(AskerEvent::kNotify, QString::fromUtf8(kProgramTitle), text));
   }
   bool AskQuestion(const QString& caption, const QString& text) override {
     m_asked.push_back(text);

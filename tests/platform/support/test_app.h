@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QSettings>
 
+#include "identity.h"
+
 namespace shelfy::test {
 
 inline QApplication& App() {
@@ -16,7 +18,7 @@ inline QApplication& App() {
 
 // Empties the store the game keeps its settings in.
 inline void ClearSettings() {
-  QSettings settings("Corvanel", "Shelfy");
+  QSettings settings(kCompanyName, kApplicationName);
   settings.clear();
   settings.sync();
 }
