@@ -68,7 +68,8 @@ CInputName::CInputName(const QString& message, QWidget* parent)
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("control1011"));
   m_edit->setGeometry(du.ToPixels(7, 72, 171, 16));
-  m_edit->setMaxLength(kNameEntryBytes);
+  // The limit is in bytes, so the validator holds it: a paste that does not
+  // fit is refused whole rather than cut at some character.
   m_edit->setValidator(new Cp932NameValidator(m_edit));
   m_edit->setAccessibleName(prompt);
 
