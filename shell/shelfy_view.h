@@ -16,6 +16,8 @@
 #include "picture_sets.h"
 #include "projection.h"
 #include "random.h"
+#include "records.h"
+#include "records_asker.h"
 #include "renderer.h"
 #include "settings_store.h"
 
@@ -47,6 +49,7 @@ class CShelfyView : public QWidget, public EngineHost {
   const BoardState& State() const { return m_state; }
   Game& Engine() { return m_game; }
   Random& Generator() { return m_random; }
+  GameRecords& Records() { return m_records; }
   DesignPictures& Design() { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
@@ -100,6 +103,7 @@ class CShelfyView : public QWidget, public EngineHost {
   void PaintOffscreen();
   bool CanPaintNow() const;
   void OnGameTimer();
+  RecordsWiring WireRecords();  // view_records.cpp
 
   BoardState m_state;
   Random m_random;
@@ -108,8 +112,9 @@ class CShelfyView : public QWidget, public EngineHost {
   PictureSets& m_pictures;
   DesignPictures m_design;
   BoardRenderer m_renderer;
-  MessageBoxAsker m_messageBoxes;
+  DialogAsker m_messageBoxes;
   Asker* m_asker;
+  GameRecords m_records;
   QTimer m_gameTimer;
   QString m_statusText;
   int m_paintCount = 0;

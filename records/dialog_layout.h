@@ -1,0 +1,29 @@
+// Dialog layouts are given in dialog units of the dialog's font, as the
+// original templates were; this turns them into pixels.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+namespace shelfy {
+
+// The face the records dialogs ask for; IPA P Gothic stands in for it.
+inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
+
+// The face at |pixelHeight| (a cell height) or, with 0, at 9 points.
+QFont DialogFace(int pixelHeight = 0);
+
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  // x, y, width, height in dialog units.
+  QRect ToPixels(int x, int y, int width, int height) const;
+  int BaseX() const { return m_baseX; }
+  int BaseY() const { return m_baseY; }
+
+ private:
+  int m_baseX;  // average character width
+  int m_baseY;  // character cell height
+};
+
+}  // namespace shelfy
