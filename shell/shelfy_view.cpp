@@ -67,13 +67,6 @@ bool CShelfyView::LoadDesignFile(int kind, const QString& path) {
   return true;
 }
 
-void CShelfyView::ResetDesign() {
-  StoreDefaultDesign(m_settings);
-  m_design.ResetDesign();
-  HandOverBookStrip();
-  update();
-}
-
 void CShelfyView::HandOverBookStrip() {
   const int n = m_pictures.m_bookFrames.Count();
   // Without a usable strip the game still deals books the default way.

@@ -44,6 +44,10 @@ class CShelfyView : public QWidget, public EngineHost {
   bool LoadDesignFile(int kind, const QString& path);
   // Back to the built-in design.
   void ResetDesign();
+  // The design dialog; what OK accepted is in use at once.
+  void OnChangeDesign();
+  // The back-to-default command's enable rule.
+  bool DesignResettable() const;
 
   BoardState& State() { return m_state; }
   const BoardState& State() const { return m_state; }
