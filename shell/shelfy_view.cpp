@@ -21,7 +21,8 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
       m_design(pictures),
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
-      m_records(WireRecords()) {
+      m_records(WireRecords()),
+      m_editor(WireEditor()) {
   setFixedSize(kClientWidth, kClientHeight);
   setFocusPolicy(Qt::StrongFocus);
   // Every paint renews its whole area from the off-screen surface.
@@ -180,10 +181,7 @@ void CShelfyView::PlayEffect(const char*) {
   // Effects play here once sound lands (only while m_soundOn is set).
 }
 
-void CShelfyView::LeaveEditor(bool) {
-  // The problem editor comes later; nothing to leave yet.
-  m_state.m_editMode = 0;
-}
+void CShelfyView::LeaveEditor(bool ask) { m_editor.ToggleEditMode(ask); }
 
 void CShelfyView::ForgetProblemFile() { m_records.ForgetProblemFile(); }
 

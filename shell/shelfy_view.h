@@ -11,6 +11,7 @@
 
 #include "asker.h"
 #include "board_state.h"
+#include "editor.h"
 #include "engine_host.h"
 #include "game.h"
 #include "picture_sets.h"
@@ -54,6 +55,7 @@ class CShelfyView : public QWidget, public EngineHost {
   Game& Engine() { return m_game; }
   Random& Generator() { return m_random; }
   GameRecords& Records() { return m_records; }
+  ProblemEditor& Editor() { return m_editor; }
   DesignPictures& Design() { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
@@ -108,6 +110,7 @@ class CShelfyView : public QWidget, public EngineHost {
   bool CanPaintNow() const;
   void OnGameTimer();
   RecordsWiring WireRecords();  // view_records.cpp
+  EditorWiring WireEditor();    // view_records.cpp
 
   BoardState m_state;
   Random m_random;
@@ -119,6 +122,7 @@ class CShelfyView : public QWidget, public EngineHost {
   DialogAsker m_messageBoxes;
   Asker* m_asker;
   GameRecords m_records;
+  ProblemEditor m_editor;
   QTimer m_gameTimer;
   QString m_statusText;
   int m_paintCount = 0;

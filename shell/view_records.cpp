@@ -1,4 +1,4 @@
-// How the view's records are wired to the view.
+// How the view's records and problem editor are wired to the view.
 #include <QMetaObject>
 
 #include "resource_paths.h"
@@ -21,6 +21,22 @@ RecordsWiring CShelfyView::WireRecords() {
       // Queued, so that the close comes after the flow's own dialogs.
       [this] { QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection); },
       [this] { update(); },
+  };
+}
+
+EditorWiring CShelfyView::WireEditor() {
+  return EditorWiring{
+      m_state,
+      m_game,
+      *this,
+      m_problemPath,
+      m_problemTitle,
+      m_goalShown,
+      [this] { m_records.UpdateWindowTitle(); },
+      // The tune stops on entering and starts again on leaving here once
+      // the sound control lands.
+      [] {},
+      [] {},
   };
 }
 
