@@ -216,6 +216,7 @@ TEST_F(EditorTest, LeavingAsksExactlyWhenChangesWouldBeLost) {
       {"a move, then saved", false, {kMove, kSaveAs}, true, 1},
       {"a stack made a pillar", false, {kToPillar}, true, 1},
       {"a pillar and back", false, {kToPillar, kToBook}, true, 2},
+      {"a pillar, back and a pillar again", false, {kToPillar, kToBook, kToPillar}, true, 2},
   };
   StartPlaying();
   int saved = 0;
