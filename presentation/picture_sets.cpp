@@ -185,8 +185,9 @@ DesignFileCheck ReadDesignFile(int kind, const QString& path, FrameList& frames)
   if (!file.open(QIODevice::ReadOnly)) return DesignFileCheck::kNotFound;
   CDib dib;
   if (!dib.ReadBmp(file)) return DesignFileCheck::kNotBmp;
+  // A top-down file stores its height negative; its size is the same.
   const auto [width, height] = dib.GetDimensions();
-  if (!DesignSizeAccepted(kind, width, height)) return DesignFileCheck::kWrongSize;
+  if (!DesignSizeAccepted(kind, width, height < 0 ? -height : height)) return DesignFileCheck::kWrongSize;
   const QImage picture = dib.CreateDeviceBitmap();
   if (picture.isNull()) return DesignFileCheck::kNotBmp;
   frames = kind == kWallpaperKind ? FrameList::FromPicture(picture) : FrameList::FromStrip(picture);

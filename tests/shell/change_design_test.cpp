@@ -174,6 +174,24 @@ TEST_F(ChangeDesignTest, EachKindTakesOnlyFilesOfItsSize) {
   }
 }
 
+TEST_F(ChangeDesignTest, TopDownFilesOfTheRightSizeAreTakenForEveryKind) {
+  const QImage pictures[] = {test::CharacterStrip(), test::BookStrip(11), test::CodedWallpaper(30, 20)};
+  for (int kind = 0; kind < kDesignKinds; ++kind) {
+    m_asker.m_events.clear();
+    auto dialog = Open(kind);
+    const QString path = m_dir.filePath(QStringLiteral("top-down-%1.bmp").arg(kind));
+    ASSERT_TRUE(test::WriteFile(path, test::EncodeBmp(pictures[kind], 24, /*topDown=*/true)));
+    Browse(*dialog, path);
+    EXPECT_TRUE(Messages().empty()) << kind;
+    ASSERT_FALSE(dialog->ChosenPath(kind).isEmpty()) << kind;
+    // Top row first, as in the picture.
+    EXPECT_EQ(dialog->WorkingSet(kind).ExtractFrame(0).pixel(1, 1) | 0xFF000000u, pictures[kind].pixel(1, 1) | 0xFF000000u);
+  }
+  // And at the next start, from the store.
+  const QString books = m_dir.filePath(QStringLiteral("top-down-1.bmp"));
+  EXPECT_TRUE(m_design.LoadDesignFile(kBooksKind, books));
+}
+
 TEST_F(ChangeDesignTest, RefusedFilesGetTheirMessageAndChangeNothing) {
   const QString accepted = Write(QStringLiteral("books.bmp"), test::BookStrip(13));
   const QString text = m_dir.filePath(QStringLiteral("notes.bmp"));
