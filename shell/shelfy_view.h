@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <span>
@@ -14,6 +13,7 @@
 #include "editor.h"
 #include "engine_host.h"
 #include "game.h"
+#include "game_clock.h"
 #include "picture_sets.h"
 #include "projection.h"
 #include "random.h"
@@ -56,6 +56,8 @@ class CShelfyView : public QWidget, public EngineHost {
   Random& Generator() { return m_random; }
   GameRecords& Records() { return m_records; }
   ProblemEditor& Editor() { return m_editor; }
+  // The game timer; the frame pauses it while the window cannot be seen.
+  GameClock& Clock() { return m_gameTimer; }
   DesignPictures& Design() { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
@@ -123,7 +125,7 @@ class CShelfyView : public QWidget, public EngineHost {
   Asker* m_asker;
   GameRecords m_records;
   ProblemEditor m_editor;
-  QTimer m_gameTimer;
+  GameClock m_gameTimer;
   QString m_statusText;
   int m_paintCount = 0;
   bool m_inPaintEvent = false;
