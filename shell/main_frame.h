@@ -84,6 +84,13 @@ class CMainFrame : public QMainWindow {
 
   // Command handlers the table names.
   void OnNewGame();
+  void OnSaveProblem();
+  void OnSaveProblemAs();
+  void OnEditProblem();
+  void OnChangeDesign();
+  void OnResetDesign();
+  void OnToPillar();
+  void OnToBooks();
   void OnExit();
   void OnUndo();
   void OnToolbar();

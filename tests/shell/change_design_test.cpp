@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 
 #include "bmp_writer.h"
 #include "change_design_dialog.h"
+#include "command_table.h"
+#include "main_frame.h"
 #include "fixture_pictures.h"
 #include "scripted_asker.h"
 #include "settings_store.h"
@@ -415,6 +418,9 @@ TEST_F(ChangeDesignTest, CancelLeavesPicturesAndStoreAsTheyWere) {
 class ViewDesignTest : public ChangeDesignTest {
  protected:
   void RunDialog(CShelfyView& view, const std::function<void(CChangeDesign&)>& play) {
+    RunDialog([&] { view.OnChangeDesign(); }, play);
+  }
+  void RunDialog(const std::function<void()>& command, const std::function<void(CChangeDesign&)>& play) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
       (void)QTest::qWaitFor([] { return qobject_cast<CChangeDesign*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
@@ -425,7 +431,7 @@ class ViewDesignTest : public ChangeDesignTest {
       }
       ran = true;
     });
-    view.OnChangeDesign();
+    command();
     EXPECT_TRUE(ran);
   }
 };
@@ -501,6 +507,41 @@ TEST_F(ViewDesignTest, ACancelledRunLeavesTheGameAsItWas) {
   EXPECT_EQ(sets.m_designChanged, (std::array<Byte, 4>{}));
   EXPECT_FALSE(view.DesignResettable());
   EXPECT_EQ(view.State().m_gameTickActive, 1);
+}
+
+TEST_F(ViewDesignTest, TheMenuItemAndTheToolbarButtonOpenTheDialogAndResetFollowsItsRule) {
+  PictureSets sets;
+  CMainFrame frame(sets, {"shelfy"});
+  frame.SetAsker(&m_asker);
+  frame.InitialUpdate();
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  EXPECT_FALSE(frame.CommandEnabled(command::kResetDesign));
+  EXPECT_TRUE(frame.CommandEnabled(command::kChangeDesign));
+  frame.UpdateToolbar();
+  QAction* button = frame.ToolbarAction(command::kDesignButton);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled());
+  const QString wallpaper = Write(QStringLiteral("w.bmp"), test::CodedWallpaper(30, 20));
+  // A cancelled run leaves the reset disabled.
+  RunDialog([&] { button->trigger(); }, [&](CChangeDesign& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("デザインの変更"));
+    Browse(dialog, wallpaper);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(frame.CommandEnabled(command::kResetDesign));
+  RunDialog([&] { frame.ExecuteCommand(command::kChangeDesign); }, [&](CChangeDesign& dialog) {
+    Browse(dialog, wallpaper);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButtonId), Qt::LeftButton);
+  });
+  EXPECT_EQ(frame.View().Design().WallpaperSurface().size(), QSize(30, 20));
+  EXPECT_TRUE(frame.CommandEnabled(command::kResetDesign));
+  frame.UpdatePopup(0);
+  EXPECT_EQ(frame.MenuAction(command::kResetDesign)->text().remove(QLatin1Char('&')), QStringLiteral("デザインをデフォルトに戻す(D)"));
+  frame.ExecuteCommand(command::kResetDesign);
+  EXPECT_FALSE(frame.CommandEnabled(command::kResetDesign));
+  EXPECT_EQ(frame.View().Design().WallpaperSurface().size(), QSize(474, 394));
+  EXPECT_TRUE(m_settings.ReadString(Setting::kWallpaperFileName).isEmpty());
 }
 
 // Not a check: a picture of each preview for looking at.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
+#include "command_table.h"
 #include "fixture_pictures.h"
 #include "main_frame.h"
 #include "problem_file.h"
@@ -495,6 +498,57 @@ TEST_F(EditorTest, AProblemBuiltInTheEditorIsSavedAndPlayed) {
   for (int a = 0; a < kCellCount; ++a) EXPECT_EQ(State().m_target[a], built[a] == kPillar ? kPillar : kFlatHeight);
   MakeMove();
   EXPECT_NE(State().m_heights, built);
+}
+
+TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
+  StartPlaying();
+  CMainFrame& f = *m_frame;
+  auto checked = [&](int id) {
+    f.UpdatePopup(0);
+    return f.MenuAction(id)->isChecked();
+  };
+  EXPECT_TRUE(f.CommandEnabled(command::kEditProblem));
+  EXPECT_FALSE(checked(command::kEditProblem));
+  for (int id : {command::kToPillar, command::kToBooks, command::kSaveProblem, command::kSaveProblemAs}) {
+    EXPECT_FALSE(f.CommandEnabled(id)) << id;
+  }
+  m_asker.m_answers = {false};
+  f.ExecuteCommand(command::kEditProblem);
+  ASSERT_EQ(State().m_editMode, 1);
+  EXPECT_TRUE(checked(command::kEditProblem));
+  for (int id : {command::kEditProblem, command::kToPillar, command::kToBooks, command::kSaveProblem,
+                 command::kSaveProblemAs}) {
+    EXPECT_TRUE(f.CommandEnabled(id)) << id;
+  }
+  // The toolbar's buttons run the same commands.
+  Select(CellPos{0, 0});
+  f.UpdateToolbar();
+  ASSERT_TRUE(f.ToolbarAction(command::kToPillar)->isEnabled());
+  f.ToolbarAction(command::kToPillar)->trigger();
+  EXPECT_EQ(State().m_heights[0], kPillar);
+  f.ToolbarAction(command::kToPillar)->trigger();
+  EXPECT_EQ(View().StatusText(), QStringLiteral("高さ4の本を選択してから、もう一度実行してください"));
+  EXPECT_EQ(f.StatusPane()->text(), View().StatusText());
+  Select(CellPos{0, 0});
+  f.ExecuteCommand(command::kToBooks);
+  EXPECT_EQ(State().m_heights[0], kFlatHeight);
+  m_asker.m_answers = {true};
+  f.ExecuteCommand(command::kEditProblem);
+  EXPECT_EQ(State().m_editMode, 0);
+  EXPECT_FALSE(checked(command::kEditProblem));
+
+  // A problem open in play keeps the editor closed.
+  const QString path = m_dir.filePath(QStringLiteral("p.shf"));
+  ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), NewProblemImage(State().m_startHeights)));
+  m_asker.m_files.push_back(path);
+  m_asker.m_answers = {true};
+  View().Records().OpenCommand();
+  ASSERT_FALSE(View().m_problemPath.isEmpty());
+  EXPECT_FALSE(f.CommandEnabled(command::kEditProblem));
+  f.ExecuteCommand(command::kEditProblem);
+  EXPECT_EQ(State().m_editMode, 0);
+  EXPECT_FALSE(View().Editor().ToggleEditMode(true));
+  EXPECT_EQ(State().m_editMode, 0);
 }
 
 }  // namespace
