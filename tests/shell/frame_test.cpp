@@ -18,6 +18,7 @@
 
 #include "about_dialog.h"
 #include "data_folder.h"
+#include "game_clock.h"
 #include "main_frame.h"
 #include "placement.h"
 #include "settings_store.h"
@@ -56,6 +57,28 @@ TEST(PlacementTest, WritesTenDecimalIntegers) {
   const WindowPlacement p{2, 1, -1, -1, -8, -8, 100, 0x78, 590, 560};
   EXPECT_EQ(FormatPlacement(p), QStringLiteral("2:1:-1:-1:-8:-8:100:120:590:560"));
   EXPECT_EQ(ParsePlacement(FormatPlacement(p)), p);
+}
+
+TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
+  test::App();
+  GameClock clock;
+  QSignalSpy ticks(&clock, &GameClock::Tick);
+  clock.SetPaused(true);
+  clock.Start(10);  // the collapse starts while the window is minimised
+  EXPECT_TRUE(clock.IsStarted());
+  EXPECT_FALSE(clock.IsTicking());
+  QTest::qWait(60);
+  EXPECT_EQ(ticks.count(), 0);
+  clock.SetPaused(false);
+  EXPECT_TRUE(clock.IsTicking());
+  EXPECT_EQ(clock.Period(), 10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 1000));
+  // Stopped while paused: showing the window again starts nothing.
+  clock.SetPaused(true);
+  clock.Stop();
+  clock.SetPaused(false);
+  EXPECT_FALSE(clock.IsTicking());
+  EXPECT_FALSE(clock.IsStarted());
 }
 
 class FrameTest : public ::testing::Test {
