@@ -126,6 +126,8 @@ QRect CChangeDesign::PreviewArea() const { return QRect(0, 0, m_kindList->geomet
 void CChangeDesign::SelectKind(int kind) {
   m_selectedKind = kind;
   for (QRadioButton* radio : m_radios) radio->setEnabled(kind == kWallpaperKind);
+  // The preview is painted on the dialog itself; say what it shows.
+  setAccessibleDescription(QStringLiteral("プレビュー：") + QString::fromUtf8(kKindNames[kind]));
   update();
 }
 

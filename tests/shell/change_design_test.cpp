@@ -110,6 +110,7 @@ TEST_F(ChangeDesignTest, OpensOnTheStoredKindWithItsTextsAndTheRadiosOnlyForTheW
     list->setFocus();
     QTest::keyClick(list, c.shown == 0 ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_EQ(dialog->SelectedKind(), c.shown == 0 ? 1 : c.shown - 1);
+    EXPECT_EQ(dialog->accessibleDescription(), QStringLiteral("プレビュー：") + list->currentText());
     EXPECT_FALSE(Control<QRadioButton>(*dialog, kTiledRadioId)->isEnabled());
   }
 }
