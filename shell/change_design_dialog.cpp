@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStringList>
 
+#include "design_settings.h"
 #include "dialog_layout.h"
 #include "projection.h"
 
@@ -161,7 +162,7 @@ void CChangeDesign::accept() {
     const auto k = static_cast<std::size_t>(kind);
     if (m_chosenPaths[k].isEmpty()) continue;
     DesignSet(m_sets, kind) = m_working[k];
-    m_settings.WriteString(DesignFileSetting(kind), m_chosenPaths[k]);
+    StoreDesignFile(m_settings, kind, m_chosenPaths[k]);
     m_sets.m_designChanged[k] = 1;
   }
   // An option is kept only together with a new wallpaper.
