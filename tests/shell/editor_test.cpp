@@ -491,13 +491,16 @@ TEST_F(EditorTest, AProblemBuiltInTheEditorIsSavedAndPlayed) {
   m_asker.m_files.push_back(path);
   m_asker.m_answers = {true};
   View().Records().OpenCommand();
-  ASSERT_EQ(State().m_heights, built);
+  // Chain shapes the editor left in it resolve as the game starts.
+  ASSERT_EQ(State().m_startHeights, built);
+  ASSERT_TRUE(test::WaitSettled(View()));
   EXPECT_EQ(State().m_phase, Idle);
   EXPECT_EQ(State().m_editMode, 0);
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("built.shf - Shelfy for Windows [実行]"));
   for (int a = 0; a < kCellCount; ++a) EXPECT_EQ(State().m_target[a], built[a] == kPillar ? kPillar : kFlatHeight);
+  const CellArray before = State().m_heights;
   MakeMove();
-  EXPECT_NE(State().m_heights, built);
+  EXPECT_NE(State().m_heights, before);
 }
 
 TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {

@@ -128,10 +128,13 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
   asker.m_files.push_back(path);
   asker.m_answers = {true};
   view.Records().OpenCommand();
-  ASSERT_EQ(s.m_heights, built);
+  // Chain shapes the editor left in it resolve as the game starts.
+  ASSERT_EQ(s.m_startHeights, built);
+  ASSERT_TRUE(test::WaitSettled(view));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("mine.shf - Shelfy for Windows [実行]"));
+  const CellArray before = s.m_heights;
   move();
-  EXPECT_NE(s.m_heights, built);
+  EXPECT_NE(s.m_heights, before);
   m_frame->SetAsker(nullptr);
 }
 
