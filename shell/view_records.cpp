@@ -33,10 +33,8 @@ EditorWiring CShelfyView::WireEditor() {
       m_problemTitle,
       m_goalShown,
       [this] { m_records.UpdateWindowTitle(); },
-      // The tune stops on entering and starts again on leaving here once
-      // the sound control lands.
-      [] {},
-      [] {},
+      [this] { m_sound.MusicEditorEntered(); },
+      [this] { m_sound.MusicEditorLeft(); },
   };
 }
 

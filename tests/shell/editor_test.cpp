@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "command_table.h"
+#include "fake_audio.h"
 #include "fixture_pictures.h"
 #include "main_frame.h"
 #include "problem_file.h"
@@ -501,6 +502,42 @@ TEST_F(EditorTest, AProblemBuiltInTheEditorIsSavedAndPlayed) {
   const CellArray before = State().m_heights;
   MakeMove();
   EXPECT_NE(State().m_heights, before);
+}
+
+TEST_F(EditorTest, TheTuneStopsInTheEditorAndPlaysAgainWhenTheGameGoesOn) {
+  test::FakeAudio::Log log;
+  View().Sound().SetAudioDevice(std::make_unique<test::FakeAudio>(log));
+  auto music = [&] {
+    std::vector<std::string> calls;
+    for (const std::string& c : log.calls) {
+      if (c.rfind("effect", 0) != 0) calls.push_back(c);
+    }
+    log.calls.clear();
+    return calls;
+  };
+  // Before the first game nothing plays, and the editor changes nothing.
+  Show();
+  ASSERT_TRUE(View().Editor().ToggleEditMode(true));
+  EXPECT_TRUE(music().empty());
+  ASSERT_TRUE(View().Editor().ToggleEditMode(true));
+  EXPECT_TRUE(music().empty());
+
+  StartPlaying();
+  EXPECT_EQ(music(), (std::vector<std::string>{"open shelfy.mid", "play 1 loop"}));
+  Enter(false);
+  EXPECT_EQ(music(), (std::vector<std::string>{"stop 1", "close 1"}));
+  MakeMove();
+  m_asker.m_answers = {true};
+  ASSERT_TRUE(View().Editor().ToggleEditMode(true));
+  EXPECT_EQ(music(), (std::vector<std::string>{"open shelfy.mid", "play 2 loop"}));
+  // With music switched off the editor leaves it off.
+  View().m_bgmOn = 0;
+  View().Sound().StopMusic();
+  View().Sound().CloseMusic();
+  music();
+  Enter(false);
+  ASSERT_TRUE(View().Editor().ToggleEditMode(true));
+  EXPECT_TRUE(music().empty());
 }
 
 TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
