@@ -14,15 +14,15 @@
 #include <functional>
 #include <set>
 
-#include "bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "change_design_dialog.h"
 #include "command_table.h"
 #include "main_frame.h"
-#include "fixture_pictures.h"
-#include "scripted_asker.h"
+#include "support/fixture_pictures.h"
+#include "support/scripted_asker.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

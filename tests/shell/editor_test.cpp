@@ -9,10 +9,10 @@
 
 #include "command_table.h"
 #include "fake_audio.h"
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 #include "main_frame.h"
 #include "problem_file.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

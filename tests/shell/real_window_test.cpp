@@ -17,7 +17,7 @@
 #include "main_frame.h"
 #include "problem_file.h"
 #include "shelfy_view.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {
