@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "support/bmp_fixtures.h"
 #include "support/bmp_writer.h"
 #include "change_design_dialog.h"
 #include "command_table.h"
@@ -194,6 +195,36 @@ TEST_F(ChangeDesignTest, TopDownFilesOfTheRightSizeAreTakenForEveryKind) {
   // And at the next start, from the store.
   const QString books = m_dir.filePath(QStringLiteral("top-down-1.bmp"));
   EXPECT_TRUE(m_design.LoadDesignFile(kBooksKind, books));
+}
+
+TEST_F(ChangeDesignTest, PicturesAsPeopleHaveThemAreTaken) {
+  struct Case {
+    const char* name;
+    int kind;
+    QByteArray bytes;
+    QSize frame;
+  };
+  QImage camera(8192, 8192, QImage::Format_RGB32);
+  camera.fill(qRgb(0, 0, 128));
+  const Case cases[] = {
+      // ImageMagick's and GIMP's own: the 124-byte header.
+      {"character, later header", kCharacterKind, test::WithLaterHeader(test::EncodeBmp(test::CharacterStrip(), 24), 124),
+       QSize(54, 54)},
+      {"books, later header with masks", kBooksKind,
+       test::WithLaterHeader(test::EncodeBmp(test::BookStrip(11), 32, false, true), 108), QSize(48, 48)},
+      {"a long strip of a wallpaper", kWallpaperKind, test::EncodeBmp(test::CodedWallpaper(20000, 10), 24),
+       QSize(10000, 5)},
+      {"a camera's wallpaper", kWallpaperKind, test::EncodeBmp(camera, 1), QSize(4096, 4096)},
+  };
+  for (const Case& c : cases) {
+    m_asker.m_events.clear();
+    auto dialog = Open(c.kind);
+    const QString path = m_dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".bmp"));
+    ASSERT_TRUE(test::WriteFile(path, c.bytes)) << c.name;
+    Browse(*dialog, path);
+    EXPECT_TRUE(Messages().empty()) << c.name;
+    EXPECT_EQ(dialog->WorkingSet(c.kind).FrameSize(), c.frame) << c.name;
+  }
 }
 
 TEST_F(ChangeDesignTest, RefusedFilesGetTheirMessageAndChangeNothing) {
