@@ -15,8 +15,8 @@
 namespace shelfy {
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 340;
+constexpr int kWidth = kClientWidth;
+constexpr int kHeight = kClientHeight;
 
 // A generated board in play with the built-in pictures, wallpaper centred.
 struct Bench {

@@ -20,7 +20,10 @@ void HeadlessGame::RequestRepaintCells(std::span<const CellLevel> boxes) {
   m_repaintBoxes.insert(m_repaintBoxes.end(), boxes.begin(), boxes.end());
 }
 
-void HeadlessGame::RequestRepaintCharacter() { m_characterRepaint = true; }
+void HeadlessGame::RequestRepaintCharacter() {
+  m_characterRepaint = true;
+  ++m_characterRepaints;
+}
 
 void HeadlessGame::RequestRepaintAll() { m_fullRepaint = true; }
 

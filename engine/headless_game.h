@@ -54,10 +54,11 @@ class HeadlessGame : public EngineHost {
   int m_paints = 0;
   int m_musicStarts = 0;
   int m_musicClearedSteps = 0;
-  // The repaints asked for since the last paint.
+  // The repaints asked for since the last paint, and since the start.
   std::vector<CellLevel> m_repaintBoxes;
   bool m_characterRepaint = false;
   bool m_fullRepaint = false;
+  int m_characterRepaints = 0;
 
   // EngineHost
   void StartGameTimer(TickPeriod period) override;

@@ -37,7 +37,7 @@ struct Scene {
 
 // What a draw asks of the view.
 struct DrawRequests {
-  int selectEffects = 0;        // "ton.wav" once per highlighted top book drawn
+  int selectEffects = 0;        // the select effect, once per highlighted top book drawn
   bool finishedStatus = false;  // show kFinishedStatus in the status bar
 };
 

@@ -30,7 +30,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   m_gameTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
 
-  // Music file "shelfy.mid" with its loop switch: set up here once sound lands.
+  // The music file with its loop switch is set up here once sound lands.
   m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
   m_soundOn = m_settings.ReadSwitch(Setting::kSound);
   m_game.SetBeginnerMode(m_settings.ReadSwitch(Setting::kBeginner));
@@ -197,10 +197,10 @@ void CShelfyView::ForgetProblemFile() { m_records.ForgetProblemFile(); }
 void CShelfyView::RecordFinishedGame(int score, int maxChain) { m_records.RecordFinishedGame(score, maxChain); }
 
 void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
-  // The widget's own position is rounded to whole logical pixels; at a scale
-  // factor of 2 that moves a click on the right or bottom half of a pixel one
-  // pixel on. The global position keeps the fraction.
-  const QPointF at = event->globalPosition() - mapToGlobal(QPointF(0, 0));
+  // The widget's own and the global position are rounded to whole logical
+  // pixels; at a scale factor of 2 that moves a click on the right or bottom
+  // half of a pixel one pixel on. The position in the window keeps the fraction.
+  const QPointF at = event->scenePosition() - mapTo(window(), QPointF(0, 0));
   const int px = static_cast<int>(std::floor(at.x()));
   const int py = static_cast<int>(std::floor(at.y()));
   // Qt hands the release to the widget that got the press; only releases

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <tuple>
+
 #include "engine_fixture.h"
 
 namespace shelfy::testing {
@@ -245,16 +248,37 @@ TEST_F(EngineTest, EnterCutsTheCollapseShortWithTheSameRecord) {
   EXPECT_EQ(s().m_phase, Finished);
 }
 
-TEST_F(EngineTest, CheerRunsThroughBothFramesAfterAScore) {
+TEST_F(EngineTest, CheerRunsThroughBothFramesFourTicksEachAfterAScore) {
   Start(TwoBumps());
   Move(0, 0, 0, 1);
   EXPECT_EQ(s().m_cheer, 1);
+  const int repaintsBefore = g.m_characterRepaints;
   std::vector<int> frames{1};
-  for (int i = 0; i < 12; ++i) {
+  std::vector<int> changedAt;
+  for (int tick = 1; tick <= 12; ++tick) {
     g.Tick();
-    if (frames.back() != s().m_cheer) frames.push_back(s().m_cheer);
+    if (frames.back() == s().m_cheer) continue;
+    frames.push_back(s().m_cheer);
+    changedAt.push_back(tick);
   }
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(changedAt, (std::vector<int>{4, 8}));
+  // Each new frame renews the character, and nothing else asks for it.
+  EXPECT_EQ(g.m_characterRepaints - repaintsBefore, 2);
+}
+
+TEST_F(EngineTest, CarryingABookRenewsBothStacksAtTheirOldAndNewTops) {
+  Start(TwoBumps());
+  Select(0, 0);
+  Click(0, 1);
+  // The step alone, without the paint that would clear what it asked for.
+  engine().GameStep();
+  EXPECT_FALSE(g.m_fullRepaint);
+  std::vector<CellLevel> boxes = g.m_repaintBoxes;
+  std::sort(boxes.begin(), boxes.end(), [](const CellLevel& x, const CellLevel& y) {
+    return std::tie(x.row, x.col, x.level) < std::tie(y.row, y.col, y.level);
+  });
+  EXPECT_EQ(boxes, (std::vector<CellLevel>{{0, 0, 4}, {0, 0, 5}, {0, 1, 3}, {0, 1, 4}}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Thousands of seeded games driven by random input, checking the board's
 // invariants after every action and that no game ever gets stuck.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "engine_fixture.h"
@@ -204,9 +206,18 @@ class Soak {
   int m_finishes = 0;
 };
 
+// SHELFY_SOAK_GAMES sets the games per mode for long runs; CI plays 1500.
+std::uint32_t SoakGames() {
+  const char* games = std::getenv("SHELFY_SOAK_GAMES");
+  if (games == nullptr) return 1500;
+  const long n = std::strtol(games, nullptr, 10);
+  return n > 0 ? static_cast<std::uint32_t>(n) : 1500;
+}
+
 void RunSoak(bool beginner) {
   int finishes = 0;
-  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+  const std::uint32_t games = SoakGames();
+  for (std::uint32_t seed = 1; seed <= games; ++seed) {
     Soak soak(seed, beginner);
     soak.Run(seed % 3 == 0);
     if (::testing::Test::HasFailure()) {
@@ -215,7 +226,8 @@ void RunSoak(bool beginner) {
     }
     finishes += soak.Finishes();
   }
-  EXPECT_GT(finishes, 50) << "the soak should also play games to their end";
+  EXPECT_GT(finishes, static_cast<int>(games / 30)) << "the soak should also play games to their end";
+  std::printf("soak: %u games, %d played to their end\n", games, finishes);
 }
 
 TEST(Soak, NormalMode) { RunSoak(false); }

@@ -140,5 +140,22 @@ TEST_F(EngineTest, HintDisplayGoesOffWithTheSelectionAndAfterAMove) {
   EXPECT_EQ(s().m_hintShown, 0);
 }
 
+TEST_F(EngineTest, EditorChangeLevelClimbsWithMovesAndUndoTakesItBackBelowTheTop) {
+  Start(FlatWith({{0, 0, 6}, {0, 1, 4}, {2, 2, 6}, {2, 3, 4}}));
+  s().m_editMode = 1;
+  s().m_chainsEnabled = 0;
+  EXPECT_EQ(s().m_editChangeLevel, 0);
+  Move(0, 0, 0, 1);
+  EXPECT_EQ(s().m_editChangeLevel, 1);
+  engine().UndoCommand();
+  EXPECT_EQ(s().m_editChangeLevel, 0);
+  Move(0, 0, 0, 1);
+  Move(2, 2, 2, 3);
+  EXPECT_EQ(s().m_editChangeLevel, 2);
+  // At the top the level stays: the editor still has changes to lose.
+  engine().UndoCommand();
+  EXPECT_EQ(s().m_editChangeLevel, 2);
+}
+
 }  // namespace
 }  // namespace shelfy::testing

@@ -259,5 +259,21 @@ TEST(RepaintRect, CoversTheCellPictureInBothViewpoints) {
   EXPECT_EQ(column, (Rect{capital.x, capital.y, floor.x + 48, floor.y + 48}));
 }
 
+TEST(RepaintRect, CellBoxesUniteEveryBoxOfTheRequest) {
+  const Viewpoint normal{480, 340, 0};
+  const CellLevel boxes[] = {{0, 0, 5}, {0, 1, 3}};
+  Rect expected;
+  UnionCellRect(normal, expected, 0, 0, 5);
+  UnionCellRect(normal, expected, 0, 1, 3);
+  EXPECT_EQ(CellBoxesRect(normal, boxes), expected);
+  EXPECT_TRUE(CellBoxesRect(normal, {}).IsEmpty());
+}
+
+TEST(RepaintRect, CharacterSquareSitsInTheBottomRightCorner) {
+  // One pixel short of the right and bottom edges, as the game always drew it.
+  EXPECT_EQ(CharacterRepaintBox(480, 340), (Rect{416, 276, 479, 339}));
+  EXPECT_EQ(CharacterRepaintBox(200, 100), (Rect{136, 36, 199, 99}));
+}
+
 }  // namespace
 }  // namespace shelfy

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
 
 #include "main_frame.h"
 #include "test_app.h"
@@ -9,20 +13,32 @@
 namespace shelfy {
 namespace {
 
-TEST(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
-  qputenv("QT_SCALE_FACTOR", "2");
-  test::App();
-  test::ClearSettings();
-  PictureSets sets;
-  CMainFrame frame(sets, {"shelfy"});
-  test::ScriptedAsker asker;
-  frame.View().SetAsker(&asker);
-  test::UseFixtures(frame.View().Design());
-  frame.InitialUpdate();
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  ASSERT_DOUBLE_EQ(frame.devicePixelRatioF(), 2.0);
-  frame.View().StopGameTimer();
+// The real window at a scale factor of 2, on a fixed board, its timer stopped.
+class HighDpi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("QT_SCALE_FACTOR", "2");
+    test::App();
+    test::ClearSettings();
+    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    m_frame->View().SetAsker(&m_asker);
+    test::UseFixtures(m_frame->View().Design());
+    m_frame->View().Generator().Seed(7);
+    m_frame->InitialUpdate();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_DOUBLE_EQ(m_frame->devicePixelRatioF(), 2.0);
+    ASSERT_TRUE(test::WaitSettled(m_frame->View()));
+    m_frame->View().StopGameTimer();
+  }
+
+  PictureSets m_sets;
+  test::ScriptedAsker m_asker;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
+  CMainFrame& frame = *m_frame;
 
   const QImage shown = frame.View().grab().toImage();
   const QImage& scene = frame.View().Renderer().Surface();
@@ -35,6 +51,48 @@ TEST(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
         ASSERT_EQ(shown.pixel(2 * x + (k & 1), 2 * y + (k >> 1)), want) << x << "," << y;
       }
     }
+  }
+}
+
+TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
+  CMainFrame& frame = *m_frame;
+  CShelfyView& view = frame.View();
+  const BoardState& s = view.State();
+
+  // A mask edge along a row: one stack's top on the left pixel, another's on the right.
+  std::optional<QPoint> edge;
+  CellPos left, right;
+  for (int y = 60; y < kClientHeight && !edge; ++y) {
+    for (int x = 60; x + 1 < kClientWidth - 64 && !edge; ++x) {
+      const std::vector<Hit> a = view.HitsAt(x, y);
+      const std::vector<Hit> b = view.HitsAt(x + 1, y);
+      if (a.empty() || b.empty()) continue;
+      const CellPos ca{a[0].row, a[0].col};
+      const CellPos cb{b[0].row, b[0].col};
+      if (ca == cb || s.HeightAt(ca) < 1 || s.HeightAt(cb) < 1) continue;
+      edge = QPoint(x, y);
+      left = ca;
+      right = cb;
+    }
+  }
+  ASSERT_TRUE(edge.has_value());
+
+  QWindow* window = frame.windowHandle();
+  const QPointF origin = view.mapTo(&frame, QPointF(0, 0));
+  // The device pixels on both sides of the edge, in logical units.
+  const struct {
+    double x;
+    CellPos selected;
+  } clicks[] = {{edge->x() + 0.5, left}, {edge->x() + 1.0, right}};
+  for (const auto& c : clicks) {
+    const QPointF local = origin + QPointF(c.x, edge->y() + 0.5);
+    const QPointF global = window->mapToGlobal(local);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, 1);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.m_phase, Selected) << c.x;
+    EXPECT_EQ(CellPos({s.m_selRow, s.m_selCol}), c.selected) << c.x;
+    view.Engine().RightClick();
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -115,6 +116,48 @@ TEST_F(ViewTest, CustomPicturesNamedInTheStoreAreRestoredAtTheFirstUpdate) {
   }
 }
 
+TEST_F(ViewTest, OnlyAcceptedDesignFilesAreNamedInTheStoreAndResetForgetsThem) {
+  QTemporaryDir dir;
+  const QString books = dir.filePath("books.bmp");
+  const QString wrong = dir.filePath("wrong.bmp");
+  ASSERT_TRUE(test::WriteFile(books, test::EncodeBmp(test::BookStrip(13), 24)));
+  ASSERT_TRUE(test::WriteFile(wrong, test::EncodeBmp(test::BookStrip(12), 24)));
+  CShelfyView view(m_sets, {"shelfy"});
+  view.OnInitialUpdate();
+
+  EXPECT_FALSE(view.LoadDesignFile(kBooksKind, wrong));
+  EXPECT_EQ(m_settings.ReadString(kSettingsSection, "BookFileName", "<absent>"), "<absent>");
+  EXPECT_EQ(view.Engine().BookImageCount(), kDefaultBookImageCount);
+  ASSERT_TRUE(view.LoadDesignFile(kBooksKind, books));
+  EXPECT_EQ(m_settings.ReadString(kSettingsSection, "BookFileName", ""), books);
+  EXPECT_EQ(view.Engine().BookImageCount(), 13);
+
+  m_settings.WriteInt(kSettingsSection, "WallpaperDisplayOption", 1);
+  view.ResetDesign();
+  for (const char* name : {"CharacterFileName", "BookFileName", "WallpaperFileName"}) {
+    EXPECT_EQ(m_settings.ReadString(kSettingsSection, name, "<absent>"), "") << name;
+  }
+  EXPECT_EQ(Stored("WallpaperDisplayOption"), 2);
+  EXPECT_EQ(view.Engine().BookImageCount(), kDefaultBookImageCount);
+}
+
+TEST_F(ViewTest, RefusedDesignFilesKeepTheirNamesForTheNextStart) {
+  QTemporaryDir dir;
+  const QString wrong = dir.filePath("wrong.bmp");
+  ASSERT_TRUE(test::WriteFile(wrong, test::EncodeBmp(test::BookStrip(12), 24)));
+  const QString gone = dir.filePath("gone.bmp");
+  m_settings.WriteString(kSettingsSection, "BookFileName", wrong);
+  m_settings.WriteString(kSettingsSection, "WallpaperFileName", gone);
+  {
+    CShelfyView view(m_sets, {"shelfy"});
+    view.OnInitialUpdate();
+    EXPECT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);
+    EXPECT_EQ(view.Design().m_designCustom, 0);
+  }
+  EXPECT_EQ(m_settings.ReadString(kSettingsSection, "BookFileName", ""), wrong);
+  EXPECT_EQ(m_settings.ReadString(kSettingsSection, "WallpaperFileName", ""), gone);
+}
+
 class WindowTest : public ViewTest {
  protected:
   void SetUp() override {
@@ -195,6 +238,31 @@ TEST_F(WindowTest, ClickingAStackAndALegalTargetMovesTheBook) {
   const std::optional<QPoint> newTop = test::PointOn(View(), move->target);
   ASSERT_TRUE(newTop.has_value());
   EXPECT_EQ(shown.pixel(*newTop), test::BookColour(BookFrame(book, 11, 0)));
+}
+
+// Records the rectangles the view is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) m_rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<QRect> m_rects;
+};
+
+TEST_F(WindowTest, ANewCheerFrameRenewsOnlyTheCharacterSquare) {
+  BoardState& s = View().State();
+  View().StopGameTimer();
+  QCoreApplication::processEvents();
+  PaintRecorder recorder;
+  View().installEventFilter(&recorder);
+  s.m_cheer = 1;
+  s.m_cheerTick = 3;
+  View().Engine().GameTick();
+  EXPECT_EQ(s.m_cheer, 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.m_rects.empty(); }, 5000));
+  View().removeEventFilter(&recorder);
+  EXPECT_EQ(recorder.m_rects.front(), QRect(QPoint(416, 276), QPoint(478, 338)));
 }
 
 TEST_F(WindowTest, RightClickCancelsTheSelection) {

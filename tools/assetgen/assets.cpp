@@ -8,6 +8,7 @@
 #include "book_art.h"
 #include "character_art.h"
 #include "icons.h"
+#include "resource_paths.h"
 #include "tune.h"
 #include "wallpaper.h"
 
@@ -41,9 +42,9 @@ std::vector<GeneratedFile> GenerateAll() {
   out.push_back({"toolbar.bmp", EncodeBmp24(RenderToolbar())});
   out.push_back({"menuicons.bmp", EncodeBmp24(RenderMenuIcons())});
   for (int size : {16, 32, 48, 64, 128, 256}) out.push_back({QString("shelfy-%1.png").arg(size), Png(RenderProgramIcon(size))});
-  out.push_back({"shelfy.mid", RenderTune()});
-  out.push_back({"ton.wav", RenderTon()});
-  out.push_back({"fanfare.wav", RenderFanfare()});
+  out.push_back({shelfy::resources::kMusicFile, RenderTune()});
+  out.push_back({shelfy::resources::kSelectEffect, RenderTon()});
+  out.push_back({shelfy::resources::kHighScoreEffect, RenderFanfare()});
   return out;
 }
 

@@ -54,8 +54,11 @@ inline double Exp(double x) {
   return sum;
 }
 
+// ln(2) / 12: one equal-tempered semitone as a natural logarithm.
+inline constexpr double kLnSemitone = 0.057762265046662105;
+
 // 2^(semitones/12) for equal-tempered pitch.
-inline double SemitoneRatio(double semitones) { return Exp(semitones * 0.057762265046662105); }
+inline double SemitoneRatio(double semitones) { return Exp(semitones * kLnSemitone); }
 
 inline double MidiToHz(double note) { return 440.0 * SemitoneRatio(note - 69.0); }
 

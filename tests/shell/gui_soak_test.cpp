@@ -1,0 +1,133 @@
+// The real window under random clicks, keys and menu commands: it keeps
+// answering, keeps the board's invariants and its memory stays flat.
+// SHELFY_GUI_SOAK_SECONDS sets how long it plays (CI plays a few seconds).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "main_frame.h"
+#include "test_app.h"
+#include "view_fixture.h"
+
+namespace shelfy {
+namespace {
+
+long ResidentKiB() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  }
+  return 0;
+}
+
+int SoakSeconds() {
+  const char* s = std::getenv("SHELFY_GUI_SOAK_SECONDS");
+  const int n = s ? std::atoi(s) : 0;
+  return n > 0 ? n : 4;
+}
+
+bool BoardIsSound(const BoardState& s) {
+  if (s.m_phase == Cleared || s.m_phase == Finished) return true;
+  int books = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    const int v = s.m_heights[i];
+    if (v != kPillar && (v < 0 || v > kMaxHeight)) return false;
+    books += v > 0 ? v : 0;
+  }
+  return CountOpenRegions(s.m_heights) == 1 && books > 0;
+}
+
+TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
+  test::App();
+  test::ClearSettings();
+  PictureSets sets;
+  CMainFrame frame(sets, {"shelfy"});
+  test::ScriptedAsker asker;
+  frame.View().SetAsker(&asker);
+  frame.InitialUpdate();
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CShelfyView& view = frame.View();
+
+  // Whatever opens a dialog of its own is sent away again.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      else modal->close();
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  closer.start(30);
+
+  // Commands that end or leave the program are not part of play.
+  QList<QAction*> actions;
+  for (QAction* a : frame.findChildren<QAction*>()) {
+    const QString text = a->text();
+    if (a->menu() || a->isSeparator() || text.contains("終了") || text.contains("Exit") || text.contains("ヘルプ") ||
+        text.contains("ホームページ")) {
+      continue;
+    }
+    actions.push_back(a);
+  }
+
+  QRandomGenerator rng(20261218);
+  const long startKiB = ResidentKiB();
+  long warmKiB = 0;
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 total = 1000LL * SoakSeconds();
+  int steps = 0;
+  qint64 worstAnswerMs = 0;
+  while (clock.elapsed() < total) {
+    const int r = static_cast<int>(rng.bounded(100));
+    if (r < 70) {
+      const QPoint at(static_cast<int>(rng.bounded(kClientWidth)), static_cast<int>(rng.bounded(kClientHeight)));
+      QTest::mouseClick(&view, r < 64 ? Qt::LeftButton : Qt::RightButton, {}, at);
+    } else if (r < 74) {
+      asker.m_answers = {rng.bounded(2) == 0};
+      QTest::keyClick(&view, Qt::Key_F2);
+    } else if (r < 77) {
+      QTest::keyClick(&view, Qt::Key_Return);
+    } else if (r < 85 && !actions.isEmpty()) {
+      QAction* a = actions[static_cast<int>(rng.bounded(static_cast<quint32>(actions.size())))];
+      asker.m_answers = {rng.bounded(2) == 0};
+      if (a->isEnabled()) a->trigger();
+    } else {
+      QTest::qWait(static_cast<int>(rng.bounded(120)));
+    }
+    // The loop answers a zero timer promptly.
+    QElapsedTimer answer;
+    answer.start();
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the window stopped answering at step " << steps;
+    worstAnswerMs = std::max(worstAnswerMs, answer.elapsed());
+    ASSERT_TRUE(BoardIsSound(view.State())) << "step " << steps;
+    ++steps;
+    if (warmKiB == 0 && clock.elapsed() > total / 4) warmKiB = ResidentKiB();
+  }
+  const long endKiB = ResidentKiB();
+  std::printf("gui soak: %d steps in %d s, worst answer %lld ms, memory %ld KiB at start, %ld warm, %ld at end\n",
+              steps, SoakSeconds(), static_cast<long long>(worstAnswerMs), startKiB, warmKiB, endKiB);
+  EXPECT_GT(steps, 50);
+  // Flat after warming up: no more than a few MiB of growth.
+  ASSERT_GT(warmKiB, 0);
+  EXPECT_LT(endKiB - warmKiB, 8 * 1024) << "memory grew while playing";
+}
+
+}  // namespace
+}  // namespace shelfy

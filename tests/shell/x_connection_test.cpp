@@ -1,0 +1,79 @@
+// The display going away under a running game: the program ends by itself
+// and leaves no torn settings behind.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "identity.h"
+
+namespace shelfy {
+namespace {
+
+TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  int argc = 1;
+  char name[] = "x-connection-test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString config = home.filePath("config");
+  const QString company = config + "/" + kCompanyName;
+  ASSERT_TRUE(QDir().mkpath(company));
+  const QString conf = company + "/" + kApplicationName + ".conf";
+  {
+    QSettings settings(conf, QSettings::IniFormat);
+    settings.setValue("Settings/Goal", 0);
+    settings.setValue("Settings/Biginner", 0);
+  }
+
+  QProcess server;
+  server.start(xvfb, {":0", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(5000));
+  // -displayfd picks a free display and prints its number.
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+
+  QProcess game;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", config);
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("SDL_AUDIODRIVER", "dummy");
+  game.setProcessEnvironment(env);
+  game.start(SHELFY_EXECUTABLE, {});
+  ASSERT_TRUE(game.waitForStarted(5000));
+  // Let it come up and play a little.
+  QThread::msleep(1500);
+  ASSERT_EQ(game.state(), QProcess::Running) << game.readAllStandardError().toStdString();
+
+  server.kill();
+  server.waitForFinished(5000);
+  ASSERT_TRUE(game.waitForFinished(10000)) << "the game kept running without its display";
+  EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "it ended by a signal";
+
+  // Whatever the settings file holds is whole: the values written before.
+  QFile file(conf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("[Settings]")) << text.toStdString();
+  QSettings settings(conf, QSettings::IniFormat);
+  EXPECT_EQ(settings.status(), QSettings::NoError);
+  EXPECT_EQ(settings.value("Settings/Goal").toInt(), 0);
+  EXPECT_EQ(settings.value("Settings/Biginner").toInt(), 0);
+  const QStringList leftovers = QDir(company).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(leftovers, QStringList{kApplicationName + QStringLiteral(".conf")}) << "no half-written files";
+}
+
+}  // namespace
+}  // namespace shelfy
