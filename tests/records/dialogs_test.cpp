@@ -175,6 +175,7 @@ TEST_F(DialogsTest, TheNameEntryTakesTenBytesOfCodePage932AndNothingItCannotHold
       {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},          // half-width katakana are one byte
       {"caf\xC3\xA9!", "caf!"},                 // é has no code page 932 form
       {"\xF0\x9F\x98\x80x", "x"},               // nor an emoji
+      {"a〜b¥", "a～b\\"},                      // shown as the file gives them back
   };
   for (const Case& c : cases) {
     CInputName dialog(QStringLiteral("m"));
