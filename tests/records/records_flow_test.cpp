@@ -441,6 +441,23 @@ TEST_F(RecordsFlowTest, ClosingInPlayLeavesAnEmptyBoardWithoutAGame) {
   EXPECT_EQ(m_frame->windowTitle(), "Shelfy for Windows");
 }
 
+TEST_F(RecordsFlowTest, ClosingWaitsForAMoveOnItsWaySoTheWinStaysTheProblems) {
+  const QString path = ProblemFile("busy.shf", {BestRecord{}, BestRecord{}});
+  Open();
+  m_asker.m_files = {path};
+  Records().OpenCommand();
+  ASSERT_TRUE(test::WaitSettled(View()));
+  Click(kFrom);
+  Click(kTo);
+  ASSERT_TRUE(View().Engine().Busy());
+  Records().CloseCommand();
+  EXPECT_EQ(View().m_problemPath, path) << "closed under a book in flight";
+  m_asker.m_names = {"Ken"};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return View().State().m_phase == Finished; }, 10000));
+  EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].score, 1000u);
+  EXPECT_EQ(QSettings(kCompanyName, kApplicationName).value("Settings/HiScore01").toString(), "");
+}
+
 TEST_F(RecordsFlowTest, TheHighScoreCommandShowsTheTableOrTheProblemsBest) {
   StoreTable(0, {500, 300, 300, 0, 0});
   Open();
