@@ -518,6 +518,28 @@ TEST_F(RecordsFlowTest, ClearingTouchesTheTablesOrTheOpenProblemNeverBoth) {
   EXPECT_EQ(StoredValue("HiScore01"), "500");
 }
 
+// The records of a problem once played are never written into a file the
+// editor has open, which may hold another arrangement by now.
+TEST_F(RecordsFlowTest, TheEditorsFileIsNeverRewrittenFromAnotherArrangement) {
+  const QString path = ProblemFile("edited.shf", {BestRecord{500, 1, "Ken"}, BestRecord{}});
+  Open();
+  m_asker.m_files = {path};
+  Records().OpenCommand();
+  Records().CloseCommand();
+  CellArray other = OneMoveFromFlat();
+  other[0] = kPillar;
+  const ProblemImage edited = RewrittenImage(NewProblemImage(other), {BestRecord{500, 1, "Ken"}, BestRecord{}});
+  ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), edited));
+  View().State().m_editMode = 1;
+  ASSERT_TRUE(Records().ReadProblemFile(path));
+  EXPECT_EQ(m_frame->windowTitle(), "edited.shf - Shelfy for Windows [編集]");
+  EXPECT_EQ(View().State().m_heights, other);
+  m_asker.m_answers = {true};
+  Records().ClearHiScoresCommand();
+  EXPECT_EQ(*ReadProblemImage(QFile::encodeName(path).toStdString()), edited);
+  View().State().m_editMode = 0;
+}
+
 TEST_F(RecordsFlowTest, SavingWritesTheBoardAsANewProblem) {
   Open();
   View().Engine().StartLoadedGame(OneMoveFromFlat(), FlatTarget());
