@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev timgm6mb-soundfont fluidsynth
-  fonts-ipafont-gothic xvfb xauth
+  fonts-ipafont-gothic xvfb xauth libxtst6
 )
 missing=()
 for p in "${packages[@]}"; do
