@@ -211,8 +211,9 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   ASSERT_TRUE(from && to);
   const QSize nameDialog = DialogUnits(DialogFace()).ToPixels(0, 0, 185, 120).size();
 
-  server.start(xvfb, {":0", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
   ASSERT_TRUE(server.waitForStarted(5000));
+  // -displayfd picks a free display and prints its number.
   ASSERT_TRUE(server.waitForReadyRead(10000));
   const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
   ASSERT_TRUE(input.Connect(display.toLatin1()));
