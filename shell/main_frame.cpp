@@ -1,30 +1,532 @@
 #include "main_frame.h"
 
+#include <QCloseEvent>
+#include <QDataStream>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
 
+#include "about_dialog.h"
 #include "identity.h"
+#include "data_folder.h"
+#include "resource_paths.h"
+#include "settings_store.h"
 #include "shelfy_view.h"
+
+#ifndef SHELFY_WEB_PAGE
+#error "SHELFY_WEB_PAGE comes from the build (shell/CMakeLists.txt)"
+#endif
 
 namespace shelfy {
 
+namespace {
+
+// The bars' state lives beside "Settings", as the frame's own section.
+constexpr const char* kBarStateKey = "ControlBars/State";
+constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
+constexpr quint16 kBarStateVersion = 1;
+constexpr int kToolbarStateVersion = 1;
+
+bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace
+
+const char* WebPageAddress() { return SHELFY_WEB_PAGE; }
+
 CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), m_view(new CShelfyView(pictures, arguments, this)) {
+    : QMainWindow(parent),
+      m_pictures(pictures),
+      m_view(new CShelfyView(pictures, arguments, this)),
+      m_messageBoxes(this),
+      m_asker(&m_messageBoxes),
+      m_openUrl(OpenWithDesktop),
+      m_menuStyle(std::make_unique<OwnerDrawnMenuStyle>()) {
+  // A caption with the system menu, minimise and close; never resized.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
 
   setCentralWidget(m_view);
-  // The toolbar, the menus and the stored placement come with the command table.
-  QStatusBar* status = statusBar();
-  status->setSizeGripEnabled(false);
-  connect(m_view, &CShelfyView::StatusTextChanged, status, [status](const QString& text) { status->showMessage(text); });
-  // The window is as large as the view's fixed client area and the bars.
+  // The window resizes around its bars; sliding them in as well would make
+  // it jump twice.
+  setAnimated(false);
+  m_view->installEventFilter(this);
+  // After every game step the toolbar catches up with the game.
+  connect(&m_view->Clock(), &GameClock::Tick, this, &CMainFrame::ScheduleUpdate);
+
+  // The embossed icons keep the colours of this moment.
+  m_menuIcons = IconStrip(QImage(QString::fromLatin1(resources::kMenuIcons)), kColourKey, palette());
+  m_toolbarIcons = IconStrip(QImage(QString::fromLatin1(resources::kToolbar)), qRgb(192, 192, 192), palette());
+
+  BuildToolbar();
+  BuildStatusBar();
+  BuildMenuBar();
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
+    const int index = static_cast<int>(menuBar()->actions().indexOf(action));
+    if (index >= 0) m_lastMenuPopup = index;
+  });
+  // The window is exactly as large as the view's fixed client area and the
+  // bars, wherever they are.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  RestorePlacement();
+  RestoreBarState();
+  UpdatePause();
   m_view->setFocus();
+}
+
+CMainFrame::~CMainFrame() {
+  for (QMenu* menu : m_popups) menu->setStyle(nullptr);
+  menuBar()->setStyle(nullptr);
 }
 
 void CMainFrame::InitialUpdate() {
   m_view->OnInitialUpdate();
   m_view->setFocus();
+  ScheduleUpdate();
+}
+
+void CMainFrame::SetAsker(Asker* asker) {
+  m_asker = asker ? asker : &m_messageBoxes;
+  m_view->SetAsker(asker);
+}
+
+void CMainFrame::SetUrlOpener(UrlOpener opener) { m_openUrl = opener ? std::move(opener) : UrlOpener(OpenWithDesktop); }
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
+  if (handler) {
+    m_extraHandlers[id] = std::move(handler);
+  } else {
+    m_extraHandlers.erase(id);
+  }
+  ScheduleUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Bars and menus
+
+void CMainFrame::BuildToolbar() {
+  m_toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+  m_toolBar->setAccessibleName(m_toolBar->windowTitle());
+  m_toolBar->setIconSize(QSize(kIconSize, kIconSize));
+  m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  m_toolBar->setMovable(true);
+  m_toolBar->setFloatable(true);
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  m_toolBar->installEventFilter(this);
+  int picture = 0;
+  for (int id : ToolbarLayout()) {
+    if (id == kSeparator) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    const Command* c = FindCommand(id);
+    auto* action = new QAction(m_toolBar);
+    QIcon icon;
+    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+      AddCrispPixmap(icon, m_toolbarIcons.Normal(picture), QIcon::Normal, state);
+      AddCrispPixmap(icon, m_toolbarIcons.Disabled(picture), QIcon::Disabled, state);
+    }
+    ++picture;
+    action->setIcon(icon);
+    action->setText(QString::fromUtf8(c->toolTip));
+    action->setToolTip(QString::fromUtf8(c->toolTip));
+    action->setStatusTip(QString::fromUtf8(c->statusText));
+    action->setCheckable(c->checked != nullptr);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    m_toolBar->addAction(action);
+    m_toolbarActions[id] = action;
+  }
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+  connect(m_toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::ScheduleUpdate);
+}
+
+void CMainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setAccessibleName(QStringLiteral("ステータス バー"));
+  bar->setSizeGripEnabled(false);
+  m_statusPane = new QLabel(QString::fromUtf8(texts::kIdleStatus), bar);
+  m_statusPane->setObjectName(QStringLiteral("MessagePane"));
+  m_statusPane->setAccessibleDescription(QStringLiteral("メッセージ"));
+  // Long texts are cut at the edge rather than widening the window.
+  m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_statusPane->setMinimumWidth(1);
+  bar->addWidget(m_statusPane, 1);
+  connect(m_view, &CShelfyView::StatusTextChanged, m_statusPane, &QLabel::setText);
+}
+
+void CMainFrame::BuildMenuBar() {
+  QMenuBar* bar = menuBar();
+  // Menus exported to a desktop's global menu would be drawn by the desktop.
+  bar->setNativeMenuBar(false);
+  bar->setAccessibleName(QStringLiteral("メニュー バー"));
+  bar->setStyle(m_menuStyle.get());
+  bar->clear();
+  for (QMenu* old : m_popups) {
+    old->setStyle(nullptr);
+    old->deleteLater();
+  }
+  m_popups.clear();
+  m_menuActions.clear();
+  bar->removeEventFilter(this);
+  bar->installEventFilter(this);
+
+  const auto& table = MenuTable();
+  for (int p = 0; p < kPopupCount; ++p) {
+    const MenuPopup& popup = Popups()[static_cast<std::size_t>(p)];
+    auto* menu = new MnemonicMenu(p, QString::fromUtf8(popup.title), bar);
+    menu->setStyle(m_menuStyle.get());
+    for (int i = popup.first; i < popup.end; ++i) {
+      const int id = table[static_cast<std::size_t>(i)];
+      if (id == kSeparator) {
+        menu->addSeparator();
+        continue;
+      }
+      const Command* c = FindCommand(id);
+      QAction* action = menu->addAction(QString::fromUtf8(c->text));
+      action->setData(i);
+      action->setIcon(MenuItemIcon(m_menuIcons, c->icon));
+      action->setIconVisibleInMenu(true);
+      action->setCheckable(c->checked != nullptr);
+      connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+      m_menuActions[id] = action;
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, p] { UpdatePopup(p); });
+    bar->addMenu(menu);
+    m_popups.push_back(menu);
+  }
+  for (int p = 0; p < kPopupCount; ++p) UpdatePopup(p);
+  ++m_menuBarBuilds;
+  bar->update();
+}
+
+QMenu* CMainFrame::Popup(int index) const {
+  return index >= 0 && index < static_cast<int>(m_popups.size()) ? m_popups[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QAction* CMainFrame::MenuAction(int id) const {
+  const auto it = m_menuActions.find(id);
+  return it == m_menuActions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::ToolbarAction(int id) const {
+  const auto it = m_toolbarActions.find(id);
+  return it == m_toolbarActions.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Enable and check states
+
+CommandState CMainFrame::CurrentCommandState() const {
+  const CShelfyView& v = *m_view;
+  const BoardState& s = v.State();
+  CommandState c;
+  c.phase = s.m_phase;
+  c.editMode = s.m_editMode != 0;
+  c.problemOpen = !v.m_problemPath.isEmpty();
+  c.newGameEnabled = s.m_newGameEnabled != 0;
+  // Undo also waits while a move or chain step is still being carried out.
+  c.undoAvailable = m_view->Engine().UndoEnabled();
+  c.hidePillarsEnabled = s.m_hidePillarsEnabled != 0;
+  c.viewpointEnabled = s.m_viewpointEnabled != 0;
+  c.pillarsShown = s.m_pillarsShown != 0;
+  c.hintShown = s.m_hintShown != 0;
+  c.goalShown = v.m_goalShown != 0;
+  c.bgmOn = v.m_bgmOn != 0;
+  c.soundOn = v.m_soundOn != 0;
+  c.beginnerMode = m_view->Engine().BeginnerMode();
+  c.designCustom = m_view->Design().m_designCustom != 0;
+  for (Byte changed : m_pictures.m_designChanged) c.designChanged = c.designChanged || changed;
+  c.toolbarVisible = !m_toolBar->isHidden();
+  c.statusBarVisible = !statusBar()->isHidden();
+  return c;
+}
+
+bool CMainFrame::HasHandler(const Command& command) const {
+  return HandlerFor(command) || m_extraHandlers.count(command.handledAs) > 0;
+}
+
+bool CMainFrame::CommandEnabled(int id) const {
+  const Command* c = FindCommand(id);
+  if (!c || !HasHandler(*c)) return false;
+  return !c->enabled || c->enabled(CurrentCommandState());
+}
+
+void CMainFrame::UpdatePopup(int popup) {
+  const CommandState state = CurrentCommandState();
+  const MenuPopup& p = Popups()[static_cast<std::size_t>(popup)];
+  for (int i = p.first; i < p.end; ++i) {
+    const int id = MenuTable()[static_cast<std::size_t>(i)];
+    QAction* action = id == kSeparator ? nullptr : MenuAction(id);
+    if (!action) continue;
+    const Command& c = *FindCommand(id);
+    action->setEnabled(HasHandler(c) && (!c.enabled || c.enabled(state)));
+    action->setChecked(IsChecked(c, state));
+  }
+}
+
+void CMainFrame::UpdateToolbar() {
+  ++m_updatePasses;
+  const CommandState state = CurrentCommandState();
+  for (const auto& [id, action] : m_toolbarActions) {
+    const Command& c = *FindCommand(id);
+    action->setEnabled(HasHandler(c) && (!c.enabled || c.enabled(state)));
+    action->setChecked(IsChecked(c, state));
+  }
+}
+
+void CMainFrame::ScheduleUpdate() {
+  // Many changes in one turn of the event loop make one pass after it.
+  if (m_updateQueued) return;
+  m_updateQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_updateQueued = false;
+        UpdateToolbar();
+      },
+      Qt::QueuedConnection);
+}
+
+void CMainFrame::ExecuteCommand(int id) {
+  const Command* c = FindCommand(id);
+  // A button may still show the state before the last change.
+  if (c && CommandEnabled(id)) {
+    const auto extra = m_extraHandlers.find(c->handledAs);
+    if (extra != m_extraHandlers.end()) {
+      extra->second();
+    } else if (CommandHandler handler = HandlerFor(*c)) {
+      (this->*handler)();
+    }
+  }
+  ScheduleUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void CMainFrame::ShowStatusTip(const QString& tip) {
+  m_statusPane->setText(tip.isEmpty() ? QString::fromUtf8(texts::kIdleStatus) : tip);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuBar() && event->type() == QEvent::StatusTip) {
+    // Highlighting a menu item leaves the status pane alone.
+    return true;
+  }
+  if (watched == m_toolBar && event->type() == QEvent::StatusTip) {
+    // Also while the toolbar floats in a window of its own.
+    ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  if (watched == m_view) {
+    switch (event->type()) {
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyRelease:
+      case QEvent::KeyPress:
+        ScheduleUpdate();
+        break;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && m_menuBarBuilds > 0) BuildMenuBar();
+  if (event->type() == QEvent::WindowStateChange) UpdatePause();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_initialPlacement != InitialPlacement::kNone && !event->spontaneous()) {
+    PlaceOnScreen();
+    m_initialPlacement = InitialPlacement::kNone;
+  }
+  UpdatePause();
+  ScheduleUpdate();
+}
+
+void CMainFrame::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  UpdatePause();
+}
+
+void CMainFrame::UpdatePause() {
+  m_view->Clock().SetPaused(m_closing || isHidden() || isMinimized());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SavePlacement();
+  SaveBarState();
+  m_closing = true;
+  UpdatePause();
+  QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Placement and bar state
+
+void CMainFrame::RestorePlacement() {
+  const QString stored = SettingsStore().ReadString(Setting::kPlacement);
+  if (stored.isEmpty()) {
+    m_initialPlacement = InitialPlacement::kCentred;
+  } else if (const std::optional<WindowPlacement> placement = ParsePlacement(stored)) {
+    // The stored right and bottom give way to the standard size.
+    m_initialPlacement = InitialPlacement::kStored;
+    move(placement->left, placement->top);
+  } else {
+    return;
+  }
+  PlaceOnScreen();
+}
+
+void CMainFrame::PlaceOnScreen() {
+  // Before the first show the frame's decoration is not known yet; the
+  // first show places the window again with it.
+  const QRect frame = frameGeometry().isValid() && testAttribute(Qt::WA_WState_Created)
+                          ? frameGeometry()
+                          : QRect(pos(), sizeHint());
+  const QPoint offset = pos() - frame.topLeft();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QPoint at = frame.topLeft();
+  if (m_initialPlacement == InitialPlacement::kCentred) {
+    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  } else {
+    // Kept where the player can reach it, as after a monitor was unplugged.
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  }
+  move(at + offset);
+}
+
+void CMainFrame::SavePlacement() {
+  if (!testAttribute(Qt::WA_WState_Created)) return;
+  const QRect frame = frameGeometry();
+  WindowPlacement p;
+  p.flags = isMaximized() ? kRestoreToMaximised : 0;
+  p.showCommand = isMinimized() ? kShowMinimised : kShowNormal;
+  p.left = frame.left();
+  p.top = frame.top();
+  p.right = frame.left() + frame.width();
+  p.bottom = frame.top() + frame.height();
+  SettingsStore().WriteString(Setting::kPlacement, FormatPlacement(p));
+}
+
+void CMainFrame::SaveBarState() {
+  QByteArray blob;
+  {
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kBarStateMagic << kBarStateVersion << !statusBar()->isHidden() << saveState(kToolbarStateVersion);
+  }
+  SettingsStore().WriteBytes(QString::fromLatin1(kBarStateKey), blob);
+}
+
+void CMainFrame::RestoreBarState() {
+  QByteArray blob = SettingsStore().ReadBytes(QString::fromLatin1(kBarStateKey));
+  if (blob.isEmpty()) return;
+  QDataStream in(&blob, QIODevice::ReadOnly);
+  in.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0;
+  quint16 version = 0;
+  bool statusVisible = true;
+  QByteArray bars;
+  in >> magic >> version >> statusVisible >> bars;
+  // A damaged value changes nothing.
+  if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion) return;
+  if (!restoreState(bars, kToolbarStateVersion)) return;
+  statusBar()->setVisible(statusVisible);
+}
+
+// ---------------------------------------------------------------------------
+// Command handlers
+
+void CMainFrame::OnNewGame() { m_view->Engine().StartGame(StartQuestion::kAsk, StartLayout::kGenerate); }
+
+void CMainFrame::OnExit() { close(); }
+
+void CMainFrame::OnUndo() { m_view->Engine().UndoCommand(); }
+
+void CMainFrame::OnToolbar() { m_toolBar->setVisible(m_toolBar->isHidden()); }
+
+void CMainFrame::OnStatusBar() { statusBar()->setVisible(statusBar()->isHidden()); }
+
+void CMainFrame::OnGoal() {
+  m_view->m_goalShown = m_view->m_goalShown ? 0 : 1;
+  m_view->RequestRepaintAll();
+}
+
+void CMainFrame::OnHidePillars() {
+  Byte& shown = m_view->State().m_pillarsShown;
+  shown = shown ? 0 : 1;
+  m_view->RequestRepaintAll();
+}
+
+void CMainFrame::OnViewpoint() {
+  // Selection and marks are kept in board coordinates and stay as they are.
+  m_view->m_rotated = m_view->m_rotated ? 0 : 1;
+  m_view->RequestRepaintAll();
+}
+
+void CMainFrame::OnHint() { m_view->Engine().ToggleHint(); }
+
+void CMainFrame::OnEffects() { m_view->m_soundOn = m_view->m_soundOn ? 0 : 1; }
+
+void CMainFrame::OnBeginnerMode() { SwitchMode(true); }
+
+void CMainFrame::OnNormalMode() { SwitchMode(false); }
+
+void CMainFrame::SwitchMode(bool beginner) {
+  CShelfyView& v = *m_view;
+  Game& game = v.Engine();
+  if (game.BeginnerMode() == beginner) return;
+  const int phase = v.State().m_phase;
+  if (phase != Idle && phase != Selected) {
+    // A collapse runs or no game is under way: the next game uses it.
+    game.SetBeginnerMode(beginner);
+    return;
+  }
+  const char* question = v.State().m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
+  if (!m_asker->AskYesNo(QString::fromUtf8(question))) return;
+  game.SetBeginnerMode(beginner);
+  game.StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate);
+}
+
+void CMainFrame::OnHelp() {
+  const QString index = DataFolder() + QStringLiteral("/help/index.html");
+  const bool opened = QFileInfo(index).isFile() && m_openUrl(QUrl::fromLocalFile(index));
+  if (!opened) m_asker->Notify(QString::fromUtf8(texts::kHelpFailed));
+}
+
+void CMainFrame::OnWebPage() { m_openUrl(QUrl(QString::fromUtf8(WebPageAddress()))); }
+
+void CMainFrame::OnAbout() {
+  CAboutDlg about(this);
+  about.exec();
 }
 
 }  // namespace shelfy

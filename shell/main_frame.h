@@ -1,26 +1,156 @@
-// The main window: the game view and a one-pane status bar, fixed in size.
+// The main window: menu bar, toolbar and one-pane status bar around the game
+// view, its stored placement, and the handlers of the frame's commands.
 #pragma once
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "asker.h"
+#include "command_table.h"
+#include "owner_drawn_menu.h"
+#include "placement.h"
+#include "records_asker.h"
+
+class QLabel;
+class QToolBar;
 
 namespace shelfy {
 
 class CShelfyView;
 struct PictureSets;
 
+namespace texts {
+inline constexpr const char* kModeSwitchEditing =
+    "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？";
+inline constexpr const char* kModeSwitchPlaying =
+    "ゲームモードを変更するために\n現在のゲームを中断して\n新しいゲームを開始しますか？";
+inline constexpr const char* kHelpFailed = "ヘルプの起動に失敗しました。";
+inline constexpr const char* kIdleStatus = " ";
+}  // namespace texts
+
+// The maker's web page; a build setting (SHELFY_WEB_PAGE).
+const char* WebPageAddress();
+
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
   CMainFrame(PictureSets& pictures, const QStringList& arguments, QWidget* parent = nullptr);
+  ~CMainFrame() override;
 
   CShelfyView& View() { return *m_view; }
   // The view's first initial update, once frame and view exist.
   void InitialUpdate();
 
+  // Questions and notices of the frame and the view; null restores the
+  // message boxes.
+  void SetAsker(Asker* asker);
+  // How addresses and files are handed to the desktop; null restores the
+  // desktop's own opener.
+  using UrlOpener = std::function<bool(const QUrl&)>;
+  void SetUrlOpener(UrlOpener opener);
+  // Gives a command a handler from outside the table (a feature wired in
+  // elsewhere, or a test watching the command).
+  void SetCommandHandler(int id, std::function<void()> handler);
+
+  // Runs a command as its menu item or button does; a disabled one does nothing.
+  void ExecuteCommand(int id);
+  CommandState CurrentCommandState() const;
+  bool CommandEnabled(int id) const;
+
+  // The pass the program runs after state changes: every toolbar button's
+  // enable and check state from the rules.
+  void UpdateToolbar();
+  // The pass a pop-up runs as it opens.
+  void UpdatePopup(int popup);
+  int UpdatePasses() const { return m_updatePasses; }
+
+  QToolBar* ToolBar() const { return m_toolBar; }
+  QLabel* StatusPane() const { return m_statusPane; }
+  QMenu* Popup(int index) const;
+  // The item of a command in the menu bar, or its toolbar button's action.
+  QAction* MenuAction(int id) const;
+  QAction* ToolbarAction(int id) const;
+  const IconStrip& MenuIcons() const { return m_menuIcons; }
+  const IconStrip& ToolbarIcons() const { return m_toolbarIcons; }
+  int LastMenuPopup() const { return m_lastMenuPopup; }
+  int MenuBarBuilds() const { return m_menuBarBuilds; }
+
+  // Command handlers the table names.
+  void OnNewGame();
+  void OnExit();
+  void OnUndo();
+  void OnToolbar();
+  void OnStatusBar();
+  void OnGoal();
+  void OnHidePillars();
+  void OnViewpoint();
+  void OnHint();
+  void OnEffects();
+  void OnBeginnerMode();
+  void OnNormalMode();
+  void OnHelp();
+  void OnWebPage();
+  void OnAbout();
+  // The records' commands (frame_records.cpp).
+  void OnOpenProblem();
+  void OnCloseProblem();
+  void OnSaveProblem();
+  void OnSaveProblemAs();
+  void OnHighScores();
+  void OnClearHighScores();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void BuildMenuBar();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void RestorePlacement();
+  void PlaceOnScreen();
+  void SavePlacement();
+  void RestoreBarState();
+  void SaveBarState();
+  void ScheduleUpdate();
+  void UpdatePause();
+  void ShowStatusTip(const QString& tip);
+  void SwitchMode(bool beginner);
+  bool HasHandler(const Command& command) const;
+
+  PictureSets& m_pictures;
   CShelfyView* m_view;
+  DialogAsker m_messageBoxes;
+  Asker* m_asker;
+  UrlOpener m_openUrl;
+  std::map<int, std::function<void()>> m_extraHandlers;
+
+  std::unique_ptr<OwnerDrawnMenuStyle> m_menuStyle;
+  IconStrip m_menuIcons;
+  IconStrip m_toolbarIcons;
+  std::vector<MnemonicMenu*> m_popups;
+  std::map<int, QAction*> m_menuActions;
+  std::map<int, QAction*> m_toolbarActions;
+  QToolBar* m_toolBar = nullptr;
+  QLabel* m_statusPane = nullptr;
+  int m_lastMenuPopup = 0;
+  int m_menuBarBuilds = 0;
+  int m_updatePasses = 0;
+  bool m_updateQueued = false;
+  bool m_closing = false;
+  enum class InitialPlacement { kNone, kCentred, kStored };
+  InitialPlacement m_initialPlacement = InitialPlacement::kNone;
 };
 
 }  // namespace shelfy

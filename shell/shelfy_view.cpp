@@ -27,8 +27,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   // Every paint renews its whole area from the off-screen surface.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  m_gameTimer.setTimerType(Qt::PreciseTimer);
-  connect(&m_gameTimer, &QTimer::timeout, this, &CShelfyView::OnGameTimer);
+  connect(&m_gameTimer, &GameClock::Tick, this, &CShelfyView::OnGameTimer);
 
   // The music file with its loop switch is set up here once sound lands.
   m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
@@ -43,7 +42,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
 }
 
 CShelfyView::~CShelfyView() {
-  m_gameTimer.stop();
+  m_gameTimer.Stop();
   m_settings.WriteSwitch(Setting::kGoal, m_goalShown != 0);
   m_settings.WriteSwitch(Setting::kBgm, m_bgmOn != 0);
   m_settings.WriteSwitch(Setting::kSound, m_soundOn != 0);
@@ -138,9 +137,9 @@ void CShelfyView::OnGameTimer() {
   m_game.GameTick();
 }
 
-void CShelfyView::StartGameTimer(TickPeriod period) { m_gameTimer.start(static_cast<int>(period)); }
+void CShelfyView::StartGameTimer(TickPeriod period) { m_gameTimer.Start(static_cast<int>(period)); }
 
-void CShelfyView::StopGameTimer() { m_gameTimer.stop(); }
+void CShelfyView::StopGameTimer() { m_gameTimer.Stop(); }
 
 void CShelfyView::RequestRepaint(const Rect& rect) {
   if (rect.IsEmpty()) return;
@@ -200,7 +199,11 @@ void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   // The widget's own and the global position are rounded to whole logical
   // pixels; at a scale factor of 2 that moves a click on the right or bottom
   // half of a pixel one pixel on. The position in the window keeps the fraction.
-  const QPointF at = event->scenePosition() - mapTo(window(), QPointF(0, 0));
+  QPointF at = event->scenePosition() - mapTo(window(), QPointF(0, 0));
+  // An event made by hand may carry its local position as the scene position.
+  if (std::abs(at.x() - event->position().x()) >= 1 || std::abs(at.y() - event->position().y()) >= 1) {
+    at = event->position();
+  }
   const int px = static_cast<int>(std::floor(at.x()));
   const int py = static_cast<int>(std::floor(at.y()));
   // Qt hands the release to the widget that got the press; only releases

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <span>
@@ -13,6 +12,7 @@
 #include "board_state.h"
 #include "engine_host.h"
 #include "game.h"
+#include "game_clock.h"
 #include "picture_sets.h"
 #include "projection.h"
 #include "random.h"
@@ -50,6 +50,8 @@ class CShelfyView : public QWidget, public EngineHost {
   Game& Engine() { return m_game; }
   Random& Generator() { return m_random; }
   GameRecords& Records() { return m_records; }
+  // The game timer; the frame pauses it while the window cannot be seen.
+  GameClock& Clock() { return m_gameTimer; }
   DesignPictures& Design() { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
@@ -115,7 +117,7 @@ class CShelfyView : public QWidget, public EngineHost {
   DialogAsker m_messageBoxes;
   Asker* m_asker;
   GameRecords m_records;
-  QTimer m_gameTimer;
+  GameClock m_gameTimer;
   QString m_statusText;
   int m_paintCount = 0;
   bool m_inPaintEvent = false;

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "command_table.h"
 #include "cp932.h"
 #include "identity.h"
 #include "input_name_dialog.h"
@@ -456,6 +457,28 @@ TEST_F(RecordsFlowTest, ClosingWaitsForAMoveOnItsWaySoTheWinStaysTheProblems) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return View().State().m_phase == Finished; }, 10000));
   EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].score, 1000u);
   EXPECT_EQ(QSettings(kCompanyName, kApplicationName).value("Settings/HiScore01").toString(), "");
+}
+
+TEST_F(RecordsFlowTest, TheFramesCommandsReachTheRecords) {
+  const QString path = ProblemFile("menu.shf", {BestRecord{}, BestRecord{}});
+  Open();
+  m_frame->ExecuteCommand(command::kHighScores);
+  EXPECT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kTable}));
+  // Saving is the editor's; in play both save rows do nothing.
+  m_frame->ExecuteCommand(command::kSaveProblem);
+  m_frame->ExecuteCommand(command::kSaveProblemAs);
+  EXPECT_EQ(m_asker.m_events.size(), 1u);
+  EXPECT_FALSE(m_frame->CommandEnabled(command::kCloseProblem));
+  m_asker.m_files = {path};
+  m_frame->ExecuteCommand(command::kOpenProblem);
+  EXPECT_EQ(View().m_problemPath, path);
+  EXPECT_TRUE(m_frame->CommandEnabled(command::kCloseProblem));
+  m_asker.m_answers = {false};
+  m_frame->ExecuteCommand(command::kClearHighScores);
+  EXPECT_EQ(m_asker.m_asked.back(), "\"menu.shf\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
+  m_frame->ExecuteCommand(command::kCloseProblem);
+  EXPECT_TRUE(View().m_problemPath.isEmpty());
+  EXPECT_EQ(View().State().m_phase, Finished);
 }
 
 TEST_F(RecordsFlowTest, TheHighScoreCommandShowsTheTableOrTheProblemsBest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -297,10 +298,10 @@ TEST_F(WindowTest, F2AsksBeforeAbandoningAndEnterCutsTheCollapseShort) {
 
 TEST_F(WindowTest, StatusTextsReachTheStatusBar) {
   View().SetStatusText("移動できません");
-  EXPECT_EQ(m_frame->statusBar()->currentMessage(), QString::fromUtf8("移動できません"));
+  EXPECT_EQ(m_frame->StatusPane()->text(), QString::fromUtf8("移動できません"));
   View().State().m_phase = Finished;
   View().repaint();
-  EXPECT_EQ(m_frame->statusBar()->currentMessage(), QString::fromUtf8("F2キーを押して新規ゲーム開始"));
+  EXPECT_EQ(m_frame->StatusPane()->text(), QString::fromUtf8("F2キーを押して新規ゲーム開始"));
 }
 
 TEST_F(ViewTest, AHiddenViewStillPaintsAndThePlayGoesOn) {

@@ -1,0 +1,163 @@
+#include "command_table.h"
+
+#include <algorithm>
+
+#include "board_state.h"
+#include "main_frame.h"
+
+namespace shelfy {
+
+namespace {
+
+bool InPlay(const CommandState& s) { return s.phase == Idle || s.phase == Selected; }
+
+bool NewGameEnabled(const CommandState& s) { return s.newGameEnabled; }
+bool ProblemOpen(const CommandState& s) { return s.problemOpen; }
+bool InPlayAndEditing(const CommandState& s) { return InPlay(s) && s.editMode; }
+bool Editing(const CommandState& s) { return s.editMode; }
+bool EditorReachable(const CommandState& s) { return s.editMode || !s.problemOpen; }
+bool DesignResettable(const CommandState& s) { return s.designCustom || s.designChanged; }
+bool UndoAvailable(const CommandState& s) { return s.undoAvailable; }
+bool ToolbarVisible(const CommandState& s) { return s.toolbarVisible; }
+bool StatusBarVisible(const CommandState& s) { return s.statusBarVisible; }
+bool InPlayNotEditing(const CommandState& s) { return InPlay(s) && !s.editMode; }
+bool HidePillarsEnabled(const CommandState& s) { return s.hidePillarsEnabled; }
+bool PillarsHidden(const CommandState& s) { return !s.pillarsShown; }
+bool ViewpointEnabled(const CommandState& s) { return s.viewpointEnabled; }
+bool HintShown(const CommandState& s) { return s.hintShown; }
+bool BgmOn(const CommandState& s) { return s.bgmOn; }
+bool SoundOn(const CommandState& s) { return s.soundOn; }
+bool BeginnerMode(const CommandState& s) { return s.beginnerMode; }
+bool NormalMode(const CommandState& s) { return !s.beginnerMode; }
+
+using namespace command;
+using F = CMainFrame;
+
+// Handlers written as nullptr belong to features still to come; fill them
+// here and the menu item and toolbar button come alive.
+const Command kCommands[] = {
+    // id, menu, text, icon, handler, enabled, checked, status text, tooltip, handled as
+    {kNewGame, 0, "新規ゲーム(&N)", 0, &F::OnNewGame, NewGameEnabled, nullptr,
+     "新たにｹﾞｰﾑを開始します", "新規ｹﾞｰﾑ", kNewGame},
+    {kOpenProblem, 0, "問題ファイルを開く(&O)...", 1, &F::OnOpenProblem, NewGameEnabled, nullptr,
+     "問題ファイルを開きます", "問題ファイルを開く", kOpenProblem},
+    {kCloseProblem, 0, "問題ファイルを閉じる(&C)", kNoIcon, &F::OnCloseProblem, ProblemOpen, nullptr,
+     nullptr, nullptr, kCloseProblem},
+    {kSaveProblem, 0, "問題ファイル保存(&S)...", 2, &F::OnSaveProblem, InPlayAndEditing, nullptr,
+     "現在の本の配置を問題ファイルとして保存します", "問題ファイル保存", kSaveProblem},
+    {kSaveProblemAs, 0, "名前をつけて問題ファイル保存(&A)...", 2, &F::OnSaveProblemAs, Editing, nullptr,
+     nullptr, nullptr, kSaveProblemAs},
+    {kHighScores, 0, "ハイスコア(&H)", 12, &F::OnHighScores, nullptr, nullptr,
+     "Shelfyのハイスコアを表示します", "ハイスコア", kHighScores},
+    {kClearHighScores, 0, "ハイスコアの消去(&L)", kNoIcon, &F::OnClearHighScores, nullptr, nullptr,
+     nullptr, nullptr, kClearHighScores},
+    {kEditProblem, 0, "問題の編集(&E)", 8, nullptr /* problem editor */, EditorReachable, Editing,
+     "問題の本の配置を編集します", "問題の編集", kEditProblem},
+    {kChangeDesign, 0, "デザインを変更する(&I)...", 11, nullptr /* design dialog */, nullptr, nullptr,
+     nullptr, nullptr, kChangeDesign},
+    {kResetDesign, 0, "デザインをデフォルトに戻す(&D)", kNoIcon, nullptr /* design dialog */, DesignResettable,
+     nullptr, nullptr, nullptr, kResetDesign},
+    {kExit, 0, "Shelfyの終了(&X)", kNoIcon, &F::OnExit, nullptr, nullptr, nullptr, nullptr, kExit},
+    {kUndo, 1, "元に戻す(&U)", 7, &F::OnUndo, UndoAvailable, nullptr,
+     "直前の操作を取り消して元の状態に戻します", "元に戻す", kUndo},
+    {kToPillar, 1, "石柱に変更(&E)", 9, nullptr /* problem editor */, Editing, nullptr,
+     "選択した位置の本を石柱に変更します", "石柱に変更", kToPillar},
+    {kToBooks, 1, "本に変更(&B)", 10, nullptr /* problem editor */, Editing, nullptr,
+     "選択した位置の石柱を本に変更します", "本に変更", kToBooks},
+    {kToolbar, 2, "ツールバー(&T)", kCheckIcon, &F::OnToolbar, nullptr, ToolbarVisible, nullptr, nullptr, kToolbar},
+    {kStatusBar, 2, "ステータスバー(&S)", kCheckIcon, &F::OnStatusBar, nullptr, StatusBarVisible, nullptr, nullptr,
+     kStatusBar},
+    {kGoal, 2, "目標の表示・非表示(&G)", 4, &F::OnGoal, InPlayNotEditing, nullptr,
+     "目標の本の配置を表示あるいは非表示にします", "目標の表示・非表示", kGoal},
+    {kHidePillars, 2, "石柱の一時非表示(&E)", 3, &F::OnHidePillars, HidePillarsEnabled, PillarsHidden,
+     "石柱を一時非表示にします", "石柱の一時非表示", kHidePillars},
+    {kViewpoint, 2, "視点の変更(&V)", 6, &F::OnViewpoint, ViewpointEnabled, nullptr,
+     "表示の視点を変更します", "視点変更", kViewpoint},
+    {kHint, 2, "ヒント(&H)", 5, &F::OnHint, InPlayNotEditing, HintShown, "ヒントを表示します", "ヒント", kHint},
+    {kMusic, 3, "ＢＧＭを鳴らす(&B)", kCheckIcon, nullptr /* sound */, nullptr, BgmOn, nullptr, nullptr, kMusic},
+    {kEffects, 3, "効果音を鳴らす(&S)", kCheckIcon, &F::OnEffects, nullptr, SoundOn, nullptr, nullptr, kEffects},
+    {kBeginnerMode, 3, "初心者モード(&I)", kCheckIcon, &F::OnBeginnerMode, nullptr, BeginnerMode, nullptr, nullptr,
+     kBeginnerMode},
+    {kNormalMode, 3, "通常モード(&N)", kCheckIcon, &F::OnNormalMode, nullptr, NormalMode, nullptr, nullptr,
+     kNormalMode},
+    {kHelp, 4, "Shelfy for Windowsのヘルプ(&H)...", 13, &F::OnHelp, nullptr, nullptr,
+     "Shelfyのヘルプを表示します", "Shelfyのヘルプ", kHelp},
+    {kWebPage, 4, "LumenfoldのWebページ(&I)...", kNoIcon, &F::OnWebPage, nullptr, nullptr, nullptr, nullptr,
+     kWebPage},
+    {kAbout, 4, "バージョン情報(&A)...", kNoIcon, &F::OnAbout, nullptr, nullptr, nullptr, nullptr, kAbout},
+    {kDesignButton, kNoMenu, nullptr, 11, nullptr, nullptr, nullptr,
+     "画像ファイルを読みこみデザインを変更します", "デザインの変更", kChangeDesign},
+};
+
+constexpr std::array<int, kMenuEntries> kMenu = {
+    kNewGame, kSeparator, kOpenProblem, kCloseProblem, kSeparator, kSaveProblem, kSaveProblemAs, kSeparator,
+    kHighScores, kClearHighScores, kSeparator, kEditProblem, kChangeDesign, kResetDesign, kSeparator, kExit,
+    kUndo, kToPillar, kToBooks,
+    kToolbar, kStatusBar, kSeparator, kGoal, kHidePillars, kViewpoint, kHint,
+    kMusic, kEffects, kSeparator, kBeginnerMode, kNormalMode,
+    kHelp, kWebPage, kAbout,
+};
+
+constexpr std::array<MenuPopup, kPopupCount> kPopups = {{
+    {"ゲーム(&G)", 0, 16},
+    {"編集(&E)", 16, 19},
+    {"表示(&V)", 19, 26},
+    {"オプション(&O)", 26, 31},
+    {"ヘルプ(&H)", 31, 34},
+}};
+
+constexpr int kToolbarLayout[] = {
+    kNewGame, kSeparator, kOpenProblem, kSaveProblem, kSeparator, kHidePillars, kGoal, kHint, kViewpoint, kUndo,
+    kSeparator, kEditProblem, kToPillar, kToBooks, kSeparator, kDesignButton, kSeparator, kHighScores, kHelp,
+};
+
+}  // namespace
+
+std::span<const Command> CommandTable() { return kCommands; }
+
+const Command* FindCommand(int id) {
+  const auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [id](const Command& c) { return c.id == id; });
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+const std::array<int, kMenuEntries>& MenuTable() { return kMenu; }
+const std::array<MenuPopup, kPopupCount>& Popups() { return kPopups; }
+std::span<const int> ToolbarLayout() { return kToolbarLayout; }
+
+CommandHandler HandlerFor(const Command& command) {
+  const Command* owner = command.handledAs == command.id ? &command : FindCommand(command.handledAs);
+  return owner ? owner->handler : nullptr;
+}
+
+bool IsEnabled(const Command& command, const CommandState& state) {
+  if (!HandlerFor(command)) return false;
+  return !command.enabled || command.enabled(state);
+}
+
+bool IsChecked(const Command& command, const CommandState& state) { return command.checked && command.checked(state); }
+
+int MnemonicPosition(int popup, char16_t typed) {
+  if (popup < 0 || popup >= kPopupCount) return -1;
+  const MenuPopup& p = kPopups[static_cast<std::size_t>(popup)];
+  for (int i = p.first; i < p.end; ++i) {
+    const int id = kMenu[static_cast<std::size_t>(i)];
+    if (id == kSeparator) continue;
+    const Command* c = FindCommand(id);
+    if (!c || !c->text) continue;
+    // Texts are UTF-8; every mnemonic is an ASCII letter after "&".
+    const char* amp = nullptr;
+    for (const char* t = c->text; *t; ++t) {
+      if (*t == '&' && t[1] && t[1] != '&') {
+        amp = t;
+        break;
+      }
+    }
+    if (!amp) continue;
+    const char16_t mnemonic = static_cast<unsigned char>(amp[1]);
+    const bool lowerAscii = typed >= u'a' && typed <= u'z';
+    if (typed == mnemonic || (lowerAscii && typed == mnemonic + 32)) return i - p.first;
+  }
+  return -1;
+}
+
+}  // namespace shelfy

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+#include "main_frame.h"
+#include "owner_drawn_menu.h"
+#include "shelfy_view.h"
+#include "test_app.h"
+
+namespace shelfy {
+namespace {
+
+using namespace command;
+
+constexpr QRgb K = kColourKey;
+constexpr QRgb S = 0xff102030;  // shadow
+constexpr QRgb L = 0xffe0f0ff;  // light
+
+QImage Strip(int w, int h, std::initializer_list<QRgb> pixels) {
+  QImage image(w, h, QImage::Format_RGB32);
+  auto it = pixels.begin();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, *it++);
+  }
+  return image;
+}
+
+std::vector<QRgb> Pixels(const QImage& image) {
+  std::vector<QRgb> out;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) out.push_back(image.pixel(x, y) | 0xff000000u);
+  }
+  return out;
+}
+
+TEST(EmbossTest, DarkPixelsTurnShadowWithALightEdgeRightAndBelow) {
+  const QRgb D = qRgb(0, 0, 0), B = qRgb(255, 255, 255);
+  const QImage strip = Strip(4, 3, {K, D, B, K,  //
+                                    B, K, D, D,  //
+                                    K, K, B, K});
+  const std::vector<QRgb> expected = {K, S, L, K,  //
+                                      K, L, S, S,  //
+                                      K, K, L, L};
+  EXPECT_EQ(Pixels(EmbossStrip(strip, K, S, L)), expected);
+}
+
+TEST(EmbossTest, BrightnessWeightsAndThreshold) {
+  // (150 G + 77 R + 29 B) / 256 below 160 is dark: grey 159 is, grey 160 is
+  // not; green weighs most, red more than blue.
+  const QImage strip = Strip(6, 1, {qRgb(160, 160, 160), qRgb(159, 159, 159), qRgb(160, 160, 160),
+                                    qRgb(140, 240, 0), qRgb(0, 240, 140), qRgb(0, 255, 110)});
+  const std::vector<QRgb> expected = {K, S, L, K, S, L};
+  EXPECT_EQ(Pixels(EmbossStrip(strip, K, S, L)), expected);
+}
+
+TEST(EmbossTest, IconStripCutsSixteenIconsWithTheKeyTransparent) {
+  test::App();
+  QImage strip(256, 16, QImage::Format_RGB32);
+  strip.fill(K);
+  for (int i = 0; i < 16; ++i) strip.setPixel(16 * i + i % 16, i, qRgb(0, 0, 0));
+  QPalette palette;
+  palette.setColor(QPalette::Dark, QColor(S));
+  palette.setColor(QPalette::Light, QColor(L));
+  const IconStrip icons(strip, K, palette);
+  ASSERT_EQ(icons.Count(), 16);
+  EXPECT_EQ(Pixels(icons.EmbossedStrip()), Pixels(EmbossStrip(strip, K, S, L)));
+  const QImage third = icons.Normal(3).toImage();
+  EXPECT_EQ(qAlpha(third.pixel(0, 0)), 0);
+  EXPECT_EQ(third.pixel(3, 3), qRgb(0, 0, 0));
+  const QImage disabled = icons.Disabled(3).toImage();
+  EXPECT_EQ(disabled.pixel(3, 3), S);
+  EXPECT_EQ(disabled.pixel(4, 3), L);
+  EXPECT_EQ(disabled.pixel(3, 4), L);
+  EXPECT_EQ(qAlpha(disabled.pixel(5, 5)), 0);
+}
+
+// A pop-up drawn by the real style with colours that tell the parts apart.
+class DrawnItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    m_palette.setColor(QPalette::Window, QColor(0xff, 0xee, 0xdd));
+    m_palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    m_palette.setColor(QPalette::Highlight, QColor(0x20, 0x60, 0xa0));
+    m_palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0x00));
+    m_palette.setColor(QPalette::Dark, QColor(0x40, 0x40, 0x40));
+    m_palette.setColor(QPalette::Light, QColor(0xfe, 0xfe, 0xfe));
+    m_palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x90, 0x90, 0x90));
+    QImage strip(256, 16, QImage::Format_RGB32);
+    strip.fill(K);
+    // Icon 0: a solid black 12 x 12 block; icon 14: a red check mark stand-in.
+    for (int y = 2; y < 14; ++y) {
+      for (int x = 2; x < 14; ++x) strip.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    for (int y = 6; y < 10; ++y) {
+      for (int x = 16 * 14 + 4; x < 16 * 14 + 12; ++x) strip.setPixel(x, y, qRgb(200, 0, 0));
+    }
+    m_icons.emplace(strip, K, m_palette);
+    m_menu = std::make_unique<MnemonicMenu>(0, QStringLiteral("T"), nullptr);
+    m_menu->setStyle(&m_style);
+    m_menu->setPalette(m_palette);
+    // Whole pixels only, so text pixels carry the exact text colour.
+    QFont font = m_menu->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    m_menu->setFont(font);
+    m_plain = Add("新規ゲーム(&N)", 0, true, false, false);
+    m_menu->addSeparator();
+    m_disabled = Add("問題ファイル保存(&S)...", 0, false, false, false);
+    m_checked = Add("効果音を鳴らす(&S)", kCheckIcon, true, true, true);
+    m_unchecked = Add("通常モード(&N)", kCheckIcon, true, true, false);
+    m_menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.get()));
+  }
+  void TearDown() override {
+    m_menu->close();
+    m_menu->setStyle(nullptr);
+  }
+  QAction* Add(const char* text, int icon, bool enabled, bool checkable, bool checked) {
+    QAction* a = m_menu->addAction(QString::fromUtf8(text));
+    a->setIcon(MenuItemIcon(*m_icons, icon));
+    a->setCheckable(checkable);
+    a->setChecked(checked);
+    a->setEnabled(enabled);
+    return a;
+  }
+  QImage Render() {
+    QApplication::processEvents();
+    return m_menu->grab().toImage();
+  }
+  QRect Item(QAction* a) const { return m_menu->actionGeometry(a); }
+  QColor C(QPalette::ColorRole role) const { return m_palette.color(role); }
+  static int Count(const QImage& image, const QRect& area, QColor colour) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) n += image.pixelColor(x, y) == colour;
+    }
+    return n;
+  }
+  QRect TextArea(QAction* a) const {
+    const QRect r = Item(a);
+    return QRect(r.left() + OwnerDrawnMenuStyle::kTextLeft, r.top(), r.width() - OwnerDrawnMenuStyle::kTextLeft,
+                 r.height());
+  }
+
+  QPalette m_palette;
+  OwnerDrawnMenuStyle m_style;
+  std::optional<IconStrip> m_icons;
+  std::unique_ptr<MnemonicMenu> m_menu;
+  QAction* m_plain = nullptr;
+  QAction* m_disabled = nullptr;
+  QAction* m_checked = nullptr;
+  QAction* m_unchecked = nullptr;
+};
+
+TEST_F(DrawnItemTest, ItemsAreMeasuredFromTheirText) {
+  const QFontMetrics fm(m_menu->font());
+  int widest = 0;
+  for (QAction* a : {m_plain, m_disabled, m_checked, m_unchecked}) {
+    QString text = a->text();
+    text.remove(QLatin1Char('&'));
+    widest = std::max(widest, fm.horizontalAdvance(text) + 26);
+    EXPECT_EQ(Item(a).height(), fm.height() + 8) << a->text().toStdString();
+  }
+  // Every item gets the widest width.
+  EXPECT_EQ(Item(m_plain).width(), widest);
+  EXPECT_EQ(Item(m_checked).width(), widest);
+}
+
+TEST_F(DrawnItemTest, PlainItemShowsItsIconAndTextOnTheMenuColour) {
+  const QImage image = Render();
+  const QRect r = Item(m_plain);
+  EXPECT_EQ(image.pixelColor(r.topLeft()), C(QPalette::Window));
+  // The icon at (left + 2, top + 2): its block starts two pixels further in.
+  EXPECT_EQ(image.pixelColor(r.left() + 4, r.top() + 4), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(r.left() + 3, r.top() + 3), C(QPalette::Window));
+  EXPECT_EQ(image.pixelColor(r.left() + 15, r.top() + 15), QColor(0, 0, 0));
+  EXPECT_GT(Count(image, TextArea(m_plain), C(QPalette::WindowText)), 20);
+  EXPECT_EQ(Count(image, r, C(QPalette::Highlight)), 0);
+  // Text starts at left + 26, top + 4, not further left or up.
+  QRect ink;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left() + 20; x <= r.right(); ++x) {
+      if (image.pixelColor(x, y) != C(QPalette::Window)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  EXPECT_GE(ink.left(), r.left() + 26);
+  EXPECT_LE(ink.left(), r.left() + 29);
+  EXPECT_GE(ink.top(), r.top() + 4);
+  // The mnemonic underline: a horizontal run of text colour in the text's bottom rows.
+  int longestRun = 0;
+  for (int y = ink.bottom() - 2; y <= ink.bottom(); ++y) {
+    int run = 0;
+    for (int x = ink.left(); x <= ink.right(); ++x) {
+      run = image.pixelColor(x, y) == C(QPalette::WindowText) ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+    }
+  }
+  EXPECT_GE(longestRun, 5);
+}
+
+TEST_F(DrawnItemTest, HighlightedItemHasARaisedIconBoxAndHighlightFromX22) {
+  m_menu->setActiveAction(m_plain);
+  const QImage image = Render();
+  const QRect r = Item(m_plain);
+  const int l = r.left(), t = r.top(), b = r.bottom();
+  EXPECT_EQ(image.pixelColor(l, t + 5), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(l + 10, t), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(l + 19, t + 5), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(l + 10, b), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(l + 18, t + 1), C(QPalette::Window));
+  EXPECT_EQ(image.pixelColor(l + 20, t + 5), C(QPalette::Window));
+  EXPECT_EQ(image.pixelColor(l + 21, t + 5), C(QPalette::Window));
+  EXPECT_EQ(image.pixelColor(l + 22, t + 1), C(QPalette::Highlight));
+  EXPECT_EQ(image.pixelColor(r.right(), b), C(QPalette::Highlight));
+  EXPECT_GT(Count(image, TextArea(m_plain), C(QPalette::HighlightedText)), 20);
+  EXPECT_EQ(Count(image, TextArea(m_plain), C(QPalette::WindowText)), 0);
+}
+
+TEST_F(DrawnItemTest, DisabledItemIsEmbossedAndGreyAndKeepsHighlightTextWhenHighlighted) {
+  QImage image = Render();
+  const QRect r = Item(m_disabled);
+  // The embossed block: shadow inside, light one pixel right of and below it.
+  EXPECT_EQ(image.pixelColor(r.left() + 6, r.top() + 6), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(r.left() + 16, r.top() + 10), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(r.left() + 10, r.top() + 16), C(QPalette::Light));
+  EXPECT_EQ(Count(image, r, QColor(0, 0, 0)), 0);
+  EXPECT_GT(Count(image, TextArea(m_disabled), m_palette.color(QPalette::Disabled, QPalette::WindowText)), 20);
+  EXPECT_EQ(Count(image, TextArea(m_disabled), C(QPalette::WindowText)), 0);
+
+  m_menu->setActiveAction(m_disabled);
+  image = Render();
+  EXPECT_EQ(m_menu->activeAction(), m_disabled);
+  EXPECT_GT(Count(image, TextArea(m_disabled), C(QPalette::HighlightedText)), 20);
+  EXPECT_EQ(image.pixelColor(r.left() + 22, r.top() + 1), C(QPalette::Highlight));
+  // No raised box behind a disabled icon.
+  EXPECT_EQ(image.pixelColor(r.left(), r.top() + 5), C(QPalette::Window));
+}
+
+TEST_F(DrawnItemTest, CheckedItemShowsTheMarkOnASunkenBoxUncheckedShowsNothing) {
+  const QImage image = Render();
+  const QRect c = Item(m_checked);
+  EXPECT_EQ(image.pixelColor(c.left(), c.top() + 5), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.top()), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 19, c.top() + 5), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.bottom()), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 2 + 6, c.top() + 2 + 7), QColor(200, 0, 0));
+  const QRect u = Item(m_unchecked);
+  EXPECT_EQ(Count(image, QRect(u.left(), u.top(), 22, u.height()), C(QPalette::Window)), 22 * u.height());
+}
+
+TEST_F(DrawnItemTest, SeparatorIsAnEtchedLine) {
+  const QImage image = Render();
+  const QAction* separator = m_menu->actions()[1];
+  ASSERT_TRUE(separator->isSeparator());
+  const QRect s = m_menu->actionGeometry(const_cast<QAction*>(separator));
+  EXPECT_EQ(s.height(), OwnerDrawnMenuStyle::kSeparatorHeight);
+  EXPECT_GT(Count(image, s, C(QPalette::Dark)), s.width() / 2);
+  EXPECT_GT(Count(image, s, C(QPalette::Light)), s.width() / 2);
+}
+
+// The real main window's menu bar.
+class MenuBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    test::ClearSettings();
+    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    m_frame->InitialUpdate();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+  }
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    m_frame.reset();
+  }
+  QMenu* OpenGameMenu() {
+    QTest::keyClick(m_frame.get(), Qt::Key_G, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    (void)QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000);
+    return menu;
+  }
+
+  PictureSets m_sets;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(MenuBarTest, BuiltFromTheTable) {
+  QMenuBar* bar = m_frame->menuBar();
+  EXPECT_FALSE(bar->isNativeMenuBar());
+  ASSERT_EQ(bar->actions().size(), kPopupCount);
+  for (int p = 0; p < kPopupCount; ++p) {
+    const MenuPopup& popup = Popups()[static_cast<std::size_t>(p)];
+    EXPECT_EQ(bar->actions()[p]->text(), QString::fromUtf8(popup.title));
+    QMenu* menu = bar->actions()[p]->menu();
+    ASSERT_EQ(menu, m_frame->Popup(p));
+    ASSERT_EQ(menu->actions().size(), popup.end - popup.first);
+    for (int i = popup.first; i < popup.end; ++i) {
+      QAction* a = menu->actions()[i - popup.first];
+      const int id = MenuTable()[static_cast<std::size_t>(i)];
+      if (id == kSeparator) {
+        EXPECT_TRUE(a->isSeparator()) << i;
+        continue;
+      }
+      const Command* c = FindCommand(id);
+      EXPECT_EQ(a, m_frame->MenuAction(id));
+      EXPECT_EQ(a->data().toInt(), i);
+      EXPECT_EQ(a->text(), QString::fromUtf8(c->text));
+      EXPECT_EQ(a->isCheckable(), c->checked != nullptr) << i;
+      EXPECT_EQ(a->icon().isNull(), c->icon == kNoIcon) << i;
+      EXPECT_TRUE(a->statusTip().isEmpty());
+      if (c->icon != kNoIcon && c->icon != kCheckIcon) {
+        const QImage shown = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, m_frame->MenuIcons().Normal(c->icon).toImage().convertToFormat(QImage::Format_ARGB32)) << i;
+      }
+    }
+  }
+}
+
+TEST_F(MenuBarTest, TypedMnemonicRunsTheItemAtItsPlaceInEitherCase) {
+  int opened = 0;
+  m_frame->SetCommandHandler(kOpenProblem, [&] { ++opened; });
+  for (Qt::KeyboardModifiers shift : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers()}) {
+    QMenu* menu = OpenGameMenu();
+    ASSERT_EQ(menu, m_frame->Popup(0));
+    const int before = opened;
+    QTest::keyClick(menu, Qt::Key_O, shift);
+    EXPECT_EQ(opened, before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    QTest::keyClick(m_frame->menuBar(), Qt::Key_Escape);
+  }
+  EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MenuBarTest, KeyThatIsNoMnemonicClosesTheMenuAndRunsNothing) {
+  int opened = 0;
+  m_frame->SetCommandHandler(kOpenProblem, [&] { ++opened; });
+  const BoardState before = m_frame->View().State();
+  for (Qt::Key key : {Qt::Key_Z, Qt::Key_1}) {
+    QMenu* menu = OpenGameMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, key);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
+    QTest::keyClick(m_frame->menuBar(), Qt::Key_Escape);
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(m_frame->View().State().m_heights, before.m_heights);
+}
+
+TEST_F(MenuBarTest, MnemonicOfADisabledItemClosesTheMenuAndRunsNothing) {
+  // Open problem is disabled while the collapse after a clear runs.
+  int opened = 0;
+  m_frame->SetCommandHandler(kOpenProblem, [&] { ++opened; });
+  m_frame->View().State().m_newGameEnabled = 0;
+  QMenu* menu = OpenGameMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(m_frame->MenuAction(kOpenProblem)->isEnabled());
+  QTest::keyClick(menu, Qt::Key_O);
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
+  EXPECT_EQ(opened, 0);
+}
+
+TEST_F(MenuBarTest, HighlightingItemsLeavesTheStatusPaneAlone) {
+  m_frame->View().SetStatusText("そのままの表示");
+  QMenu* menu = OpenGameMenu();
+  ASSERT_NE(menu, nullptr);
+  m_frame->MenuAction(kNewGame)->setStatusTip(QStringLiteral("ここに出てはいけない"));
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) menu->setActiveAction(a);
+    QApplication::processEvents();
+    EXPECT_EQ(m_frame->StatusPane()->text(), QStringLiteral("そのままの表示"));
+  }
+  EXPECT_EQ(m_frame->LastMenuPopup(), 0);
+}
+
+TEST_F(MenuBarTest, PopupsShowTheRulesWhenTheyOpen) {
+  CShelfyView& view = m_frame->View();
+  view.State().m_viewpointEnabled = 0;
+  view.State().m_hintShown = 1;
+  m_frame->UpdatePopup(2);
+  EXPECT_FALSE(m_frame->MenuAction(kViewpoint)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kHint)->isChecked());
+  view.State().m_viewpointEnabled = 1;
+  view.State().m_hintShown = 0;
+  emit m_frame->Popup(2)->aboutToShow();
+  EXPECT_TRUE(m_frame->MenuAction(kViewpoint)->isEnabled());
+  EXPECT_FALSE(m_frame->MenuAction(kHint)->isChecked());
+  // Rows waiting for their feature stay disabled whatever the rule says.
+  emit m_frame->Popup(0)->aboutToShow();
+  EXPECT_TRUE(m_frame->MenuAction(kNewGame)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kOpenProblem)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kHighScores)->isEnabled());
+  EXPECT_FALSE(m_frame->MenuAction(kCloseProblem)->isEnabled()) << "no problem open";
+  EXPECT_FALSE(m_frame->MenuAction(kChangeDesign)->isEnabled());
+  EXPECT_FALSE(m_frame->MenuAction(kEditProblem)->isEnabled());
+}
+
+TEST_F(MenuBarTest, PaletteChangeRebuildsTheBarAndKeepsTheEmbossedIcons) {
+  const int builds = m_frame->MenuBarBuilds();
+  const QImage embossed = m_frame->MenuIcons().EmbossedStrip();
+  QMenu* oldGame = m_frame->Popup(0);
+  QPalette other = m_frame->palette();
+  other.setColor(QPalette::Dark, QColor(200, 0, 0));
+  other.setColor(QPalette::Window, QColor(0, 90, 0));
+  m_frame->setPalette(other);
+  QApplication::processEvents();
+  EXPECT_EQ(m_frame->MenuBarBuilds(), builds + 1);
+  EXPECT_NE(m_frame->Popup(0), oldGame);
+  EXPECT_EQ(m_frame->menuBar()->actions().size(), kPopupCount);
+  EXPECT_EQ(m_frame->MenuIcons().EmbossedStrip(), embossed);
+}
+
+}  // namespace
+}  // namespace shelfy
