@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth libxtst6
+  xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+  openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

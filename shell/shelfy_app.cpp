@@ -1,40 +1,118 @@
 #include "shelfy_app.h"
 
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 
+#include "desktop_integration.h"
+#include "first_paint.h"
 #include "identity.h"
-#include "resource_paths.h"
-
 #include "main_frame.h"
+#include "resource_paths.h"
+#include "shelfy_view.h"
+#include "single_instance.h"
 
 namespace shelfy {
 
-CShelfyApp::CShelfyApp(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+QByteArray ReadResourceFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance)
+    : QApplication(argc, argv), m_instance(std::move(instance)) {
   setApplicationName(QString::fromLatin1(kApplicationName));
-  setOrganizationName(QString::fromLatin1(kCompanyName));
   // Lets the desktop match the window to its menu entry and icon.
-  setDesktopFileName(QStringLiteral("com.corvanel.Shelfy"));
-  QIcon icon;
-  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
-  setWindowIcon(icon);
+  setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   QFont ui(QStringLiteral("IPAGothic"));
   ui.setStyleHint(QFont::SansSerif);
   setFont(ui);
 }
 
 CShelfyApp::~CShelfyApp() {
-  // The view writes the game switches as it goes.
+  // The frame has stored its placement and bars on close; destroying it
+  // destroys the view, which writes the four game switches. Only then may
+  // a new start take the lock.
   m_mainFrame.reset();
+  m_instance.reset();
 }
 
 bool CShelfyApp::InitInstance() {
-  // The single-instance check goes first here once it lands.
-  // The problem-file type is registered with the desktop here once it lands.
+  // The single-instance check ran before this object existed (RunShelfy).
+  // The settings store is rooted at the company key.
+  setOrganizationName(QString::fromLatin1(kCompanyName));
+
+  // Frame and view: constructing the frame constructs the view, then the
+  // frame builds its toolbar, status bar and menus and restores its placement.
   m_mainFrame = std::make_unique<CMainFrame>(m_pictures, arguments());
+  // The view's first initial update: custom pictures, off-screen surface, the
+  // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
+  // What the first window need not wait for comes once it is on the screen.
+  QWidget* view = &m_mainFrame->View();
+  AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
+  StampFirstPaint(view);
   m_mainFrame->show();
   return true;
+}
+
+void CShelfyApp::OnFirstWindowShown() {
+  // The marker: from here on a second start finds this window.
+  if (m_instance) {
+    connect(m_instance.get(), &SingleInstance::ActivationRequested, this,
+            [this](const ActivationRequest& request) { BringToFront(m_mainFrame.get(), request); });
+    m_instance->Listen();
+  }
+  // Decoding the icons costs more than the rest of the window's set-up; the
+  // desktop takes the new icon when it comes.
+  QIcon icon;
+  for (int size : resources::kIconSizes) icon.addFile(QString::fromLatin1(resources::IconPath(size)), QSize(size, size));
+  setWindowIcon(icon);
+  // A problem file is only ever read at start, so the file type may be
+  // registered now; it is read-and-compare unless something changed.
+  RegisterProblemFileType();
+}
+
+void CShelfyApp::RegisterProblemFileType() {
+  ProblemFileType type;
+  type.mimeType = QString::fromLatin1(resources::kProblemMimeType);
+  type.mimePackageName = QString::fromLatin1(resources::kMimePackageName);
+  type.mimePackage = ReadResourceFile(QString::fromLatin1(resources::kMimePackage));
+  type.installedEntryId = QString::fromLatin1(resources::kDesktopFileName) + QStringLiteral(".desktop");
+  type.handlerEntryId = QString::fromLatin1(resources::kProblemHandlerEntry);
+  type.iconName = QString::fromLatin1(resources::kIconName);
+  for (int size : resources::kIconSizes) type.icons.emplace_back(size, ReadResourceFile(QString::fromLatin1(resources::IconPath(size))));
+  type.executable = applicationFilePath();
+  if (type.mimePackage.isEmpty()) return;
+  StartRefresh(shelfy::RegisterProblemFileType(type, DesktopFolders::FromEnvironment()).refresh);
+}
+
+int RunShelfy(int argc, char** argv) {
+  // Pixel art scales best by whole factors.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  // Read before any application object: Qt takes the startup id for its own
+  // first window.
+  const ActivationRequest activation = ActivationRequest::FromEnvironment();
+
+  std::unique_ptr<SingleInstance> instance;
+  if (const std::optional<InstanceAddress> address = DefaultInstanceAddress()) {
+    instance = std::make_unique<SingleInstance>(*address);
+    if (!instance->TryBecomeFirst()) {
+      // A game runs already: bring it to the front and end, without ever
+      // connecting to the window system. A problem file named on this command
+      // line is not handed on.
+      instance->HandOver(activation);
+      return 0;
+    }
+  }
+
+  CShelfyApp app(argc, argv, std::move(instance));
+  if (!app.InitInstance()) return 1;
+  return app.exec();
 }
 
 }  // namespace shelfy

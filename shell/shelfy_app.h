@@ -10,24 +10,38 @@
 namespace shelfy {
 
 class CMainFrame;
+class SingleInstance;
 
 class CShelfyApp : public QApplication {
   Q_OBJECT
 
  public:
-  CShelfyApp(int& argc, char** argv);
+  // `instance` is the lock this process won before the application object
+  // existed; null when the session offers no private place for one.
+  CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance = nullptr);
   ~CShelfyApp() override;
 
-  // Creates frame, view and the first game and shows the window; false ends
-  // the process.
+  // Creates frame, view and the first game and shows the window; once it is
+  // on the screen, later starts find it and the file type is registered.
+  // False ends the process.
   bool InitInstance();
 
   PictureSets& Pictures() { return m_pictures; }
   CMainFrame* MainFrame() { return m_mainFrame.get(); }
 
  private:
+  void OnFirstWindowShown();
+  void RegisterProblemFileType();
+
   PictureSets m_pictures;
+  // Declared before the frame: the lock outlives the settings the frame and
+  // the view write at the end, so a new start never reads them half written.
+  std::unique_ptr<SingleInstance> m_instance;
   std::unique_ptr<CMainFrame> m_mainFrame;
 };
+
+// The whole life of the process: the single-instance check before any
+// window-system connection, then the application. Returns the exit status.
+int RunShelfy(int argc, char** argv);
 
 }  // namespace shelfy

@@ -37,7 +37,7 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   }
 
   QProcess server;
-  server.start(xvfb, {":0", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
   ASSERT_TRUE(server.waitForStarted(5000));
   // -displayfd picks a free display and prints its number.
   ASSERT_TRUE(server.waitForReadyRead(10000));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +18,13 @@ class IsolatedConfig {
     m_dir = pattern;
     setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
     setenv("HOME", m_dir.c_str(), 1);
+    // The desktop files a start registers, and the single-instance lock and
+    // socket, stay inside as well; the runtime folder must be private.
+    setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_dir + "/cache").c_str(), 1);
+    const std::string runtime = m_dir + "/runtime";
+    if (mkdir(runtime.c_str(), 0700) != 0) std::abort();
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // Widget tests need no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }

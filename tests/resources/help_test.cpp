@@ -1,0 +1,114 @@
+// The help as a browser opens it: every link and picture resolves inside the
+// help folder, nothing comes from outside, and the build tree holds a copy.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+QString SourceHelp() { return QStringLiteral(SHELFY_HELP_SOURCE); }
+QString BuiltHelp() { return QStringLiteral(SHELFY_HELP_BUILT); }
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList Captures(const QString& text, const QString& pattern) {
+  QStringList found;
+  QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(text);
+  while (it.hasNext()) found << it.next().captured(1);
+  return found;
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_html = ReadText(SourceHelp() + QStringLiteral("/index.html"));
+    ASSERT_FALSE(m_html.isEmpty());
+    const QStringList ids = Captures(m_html, QStringLiteral("\\sid=\"([^\"]+)\""));
+    m_ids = QSet<QString>(ids.begin(), ids.end());
+  }
+  QString m_html;
+  QSet<QString> m_ids;
+};
+
+TEST_F(HelpTest, IsJapaneseUtf8Html) {
+  EXPECT_TRUE(m_html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+  EXPECT_TRUE(m_html.contains(QStringLiteral("<html lang=\"ja\">")));
+  EXPECT_TRUE(m_html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+  EXPECT_TRUE(m_html.contains(QStringLiteral("遊び方")) || m_html.contains(QStringLiteral("本の動かし方")));
+}
+
+TEST_F(HelpTest, EveryLinkAndPictureResolvesInsideTheHelp) {
+  const QStringList references = Captures(m_html, QStringLiteral("\\s(?:href|src)=\"([^\"]*)\""));
+  ASSERT_GE(references.size(), 20);
+  int pictures = 0;
+  for (const QString& reference : references) {
+    SCOPED_TRACE(reference.toStdString());
+    ASSERT_FALSE(reference.isEmpty());
+    // Nothing from the network or outside the folder.
+    EXPECT_FALSE(reference.contains(QLatin1Char(':')));
+    EXPECT_FALSE(reference.startsWith(QLatin1Char('/')));
+    EXPECT_FALSE(reference.contains(QStringLiteral("..")));
+    const QString file = reference.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = reference.section(QLatin1Char('#'), 1);
+    if (!anchor.isEmpty() && (file.isEmpty() || file == QStringLiteral("index.html"))) {
+      EXPECT_TRUE(m_ids.contains(anchor));
+    }
+    if (file.isEmpty()) continue;
+    EXPECT_TRUE(QFileInfo(SourceHelp() + QLatin1Char('/') + file).isFile());
+    if (file.endsWith(QStringLiteral(".png"))) {
+      QImageReader reader(SourceHelp() + QLatin1Char('/') + file);
+      EXPECT_TRUE(reader.canRead());
+      EXPECT_GE(reader.size().width(), 480);
+      ++pictures;
+    }
+  }
+  EXPECT_GE(pictures, 6);
+  // Every picture has a text for those who cannot see it.
+  EXPECT_EQ(Captures(m_html, QStringLiteral("(<img\\s)")).size(), Captures(m_html, QStringLiteral("<img\\s[^>]*(alt=\"[^\"]+\")")).size());
+}
+
+TEST_F(HelpTest, StyleSheetLoadsNothingFromOutside) {
+  const QString css = ReadText(SourceHelp() + QStringLiteral("/style.css"));
+  ASSERT_FALSE(css.isEmpty());
+  EXPECT_FALSE(css.contains(QStringLiteral("url(")));
+  EXPECT_FALSE(css.contains(QStringLiteral("@import")));
+}
+
+TEST_F(HelpTest, EveryMenuCommandIsDescribed) {
+  const QStringList commands = {
+      "新規ゲーム(N)", "問題ファイルを開く(O)", "問題ファイルを閉じる(C)", "問題ファイル保存(S)",
+      "名前をつけて問題ファイル保存(A)", "ハイスコア(H)", "ハイスコアの消去(L)", "問題の編集(E)",
+      "デザインを変更する(I)", "デザインをデフォルトに戻す(D)", "Shelfyの終了(X)", "元に戻す(U)",
+      "石柱に変更(E)", "本に変更(B)", "ツールバー(T)", "ステータスバー(S)", "目標の表示・非表示(G)",
+      "石柱の一時非表示(E)", "視点の変更(V)", "ヒント(H)", "ＢＧＭを鳴らす(B)", "効果音を鳴らす(S)",
+      "初心者モード(I)", "通常モード(N)", "Shelfy for Windowsのヘルプ(H)", "LumenfoldのWebページ(I)",
+      "バージョン情報(A)"};
+  for (const QString& command : commands) EXPECT_TRUE(m_html.contains(command)) << command.toStdString();
+  for (const char* menu : {"ゲーム(G)", "編集(E)", "表示(V)", "オプション(O)", "ヘルプ(H)"}) {
+    EXPECT_TRUE(m_html.contains(QStringLiteral("<h3>") + QString::fromUtf8(menu) + QStringLiteral("</h3>"))) << menu;
+  }
+}
+
+TEST_F(HelpTest, BuildTreeHoldsTheSameHelpBesideTheExecutables) {
+  QDir source(SourceHelp());
+  int files = 0;
+  for (const QString& name : QStringList{QStringLiteral("index.html"), QStringLiteral("style.css")} +
+                                 QDir(SourceHelp() + QStringLiteral("/images")).entryList(QDir::Files)) {
+    const QString relative = name.endsWith(QStringLiteral(".png")) ? QStringLiteral("images/") + name : name;
+    QFile a(SourceHelp() + QLatin1Char('/') + relative), b(BuiltHelp() + QLatin1Char('/') + relative);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << relative.toStdString();
+    EXPECT_EQ(a.readAll(), b.readAll()) << relative.toStdString();
+    ++files;
+  }
+  EXPECT_GE(files, 8);
+}
+
+}  // namespace

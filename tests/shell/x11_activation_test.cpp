@@ -1,0 +1,128 @@
+// A second start on a real X server with a window manager: the minimised
+// game comes back, and its open dialog is the window that gets the focus.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "single_instance.h"
+
+namespace shelfy {
+namespace {
+
+class X11ActivationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "x11-activation-test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+        GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+      }
+    }
+    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                            QStringLiteral("tcp")});
+    ASSERT_TRUE(m_server.waitForStarted(5000));
+    // -displayfd picks a free display and prints its number.
+    ASSERT_TRUE(m_server.waitForReadyRead(10000));
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(m_server.readAllStandardOutput()).trimmed());
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_windowManager.setProcessEnvironment(m_environment);
+    m_windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(m_windowManager.waitForStarted(5000));
+    ASSERT_TRUE(Eventually([&] { return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+  }
+  void TearDown() override {
+    for (QProcess* p : {&m_game, &m_windowManager, &m_server}) {
+      p->kill();
+      p->waitForFinished(5000);
+    }
+  }
+
+  QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  }
+
+  static bool Eventually(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThreadSleep(50);
+    }
+    return true;
+  }
+  static void QThreadSleep(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+  }
+
+  QString WindowState(const QString& window) {
+    return Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
+  }
+  QString ActiveWindowName() {
+    const QString active = Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return active.isEmpty() ? QString() : Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), active});
+  }
+
+  QProcess m_server;
+  QProcess m_windowManager;
+  QProcess m_game;
+  QProcessEnvironment m_environment;
+};
+
+TEST_F(X11ActivationTest, SecondStartRestoresTheGameAndFocusesItsDialog) {
+  // The game's address depends on its display.
+  qputenv("DISPLAY", m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit());
+  qunsetenv("WAYLAND_DISPLAY");
+  const std::optional<InstanceAddress> address = DefaultInstanceAddress();
+  ASSERT_TRUE(address);
+  m_game.setProcessEnvironment(m_environment);
+  m_game.start(QStringLiteral(SHELFY_EXECUTABLE), {});
+  ASSERT_TRUE(m_game.waitForStarted(5000));
+  ASSERT_TRUE(Eventually([&] { return SingleInstance(*address).HandOver({}, 200); }))
+      << m_game.readAllStandardError().toStdString();
+  const QString window = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                         QString::number(m_game.processId()), QStringLiteral("--name"),
+                                                         QStringLiteral("^Shelfy for Windows$")})
+                           .section(QLatin1Char('\n'), 0, 0);
+  ASSERT_FALSE(window.isEmpty());
+
+  // The about box is open, then the game is minimised.
+  Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+h")});
+  QThreadSleep(300);
+  Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+  ASSERT_TRUE(Eventually([&] { return ActiveWindowName() == QStringLiteral("バージョン情報"); })) << ActiveWindowName().toStdString();
+  Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
+  ASSERT_TRUE(Eventually([&] { return WindowState(window).contains(QStringLiteral("Iconic")); }));
+
+  QProcess second;
+  second.setProcessEnvironment(m_environment);
+  second.start(QStringLiteral(SHELFY_EXECUTABLE), {QStringLiteral("/nowhere/problem.shf")});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(Eventually([&] { return WindowState(window).contains(QStringLiteral("Normal")); })) << WindowState(window).toStdString();
+  EXPECT_TRUE(Eventually([&] { return ActiveWindowName() == QStringLiteral("バージョン情報"); })) << ActiveWindowName().toStdString();
+  EXPECT_EQ(m_game.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace shelfy

@@ -1,0 +1,178 @@
+// Draws the pictures of the help with the game itself: the real frame and
+// view on the offscreen platform, played by engine calls, saved as PNG.
+//   shelfy-helpshots <folder>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+#include "main_frame.h"
+#include "shelfy_view.h"
+
+namespace {
+
+using shelfy::BoardState;
+using shelfy::CellArray;
+using shelfy::CShelfyView;
+using shelfy::Hit;
+
+constexpr int P = shelfy::kPillar;
+
+void Wait(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
+bool Settled(const BoardState& s) { return s.m_pendingSteps <= 1 && !s.m_chainPending && !s.m_repaintPending; }
+
+CellArray FlatTarget(const CellArray& heights) {
+  CellArray target{};
+  for (int i = 0; i < shelfy::kCellCount; ++i) target[std::size_t(i)] = heights[std::size_t(i)] == P ? P : shelfy::kFlatHeight;
+  return target;
+}
+
+class Shots {
+ public:
+  Shots(QString folder, shelfy::CMainFrame& frame) : m_folder(std::move(folder)), m_frame(frame), m_view(frame.View()) {}
+
+  bool Save(const QString& name, bool wholeWindow = false, int settleMs = 150) {
+    Wait(settleMs);
+    const QPixmap picture = wholeWindow ? m_frame.grab() : m_view.grab();
+    const QString path = m_folder + QLatin1Char('/') + name;
+    if (!picture.save(path, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+  }
+
+  bool Load(const CellArray& heights) {
+    if (!WaitFor([&] { return Settled(m_view.State()); })) return false;
+    if (!m_view.Engine().StartLoadedGame(heights, FlatTarget(heights))) return false;
+    return WaitFor([&] { return Settled(m_view.State()); });
+  }
+
+  void Click(int row, int col) {
+    const int h = m_view.State().m_heights[std::size_t(shelfy::CellIndex(row, col))];
+    m_view.Engine().ClickBoard({Hit{row, col, h < 0 ? -h : h}});
+  }
+
+  bool Fail(const char* what) {
+    std::fprintf(stderr, "helpshots: %s\n", what);
+    return false;
+  }
+
+  bool Run() {
+    BoardState& s = m_view.State();
+    // A new random game, the way every start begins.
+    m_view.Generator().Seed(20261218);
+    m_view.Engine().StartGame(shelfy::StartQuestion::kDontAsk, shelfy::StartLayout::kGenerate);
+    if (!WaitFor([&] { return Settled(s); })) return Fail("the new game does not settle");
+    if (!Save(QStringLiteral("window.png"), true) || !Save(QStringLiteral("board.png"))) return false;
+
+    // The same board from the other side.
+    m_view.m_rotated = 1;
+    m_view.update();
+    if (!Save(QStringLiteral("viewpoint.png"))) return false;
+    m_view.m_rotated = 0;
+    m_view.update();
+
+    // Pillars hidden for a moment.
+    s.m_pillarsShown = 0;
+    m_view.update();
+    if (!Save(QStringLiteral("pillars-hidden.png"))) return false;
+    s.m_pillarsShown = 1;
+    m_view.update();
+
+    // A chain: one book onto the stack of three makes 2 2 4 4 in the front row.
+    const CellArray chain = {4, P, 4, 4, 4, 4,  //
+                             4, 4, P, 4, 4, P,  //
+                             P, 4, 4, P, 4, 4,  //
+                             4, P, 4, 4, P, 4,  //
+                             3, 5, P, 5, 4, P,  //
+                             2, 2, 4, 3, 4, 4};
+    if (!Load(chain) || s.m_heights != chain) return Fail("the chain position does not hold still");
+    Click(4, 3);
+    if (!WaitFor([&] { return Settled(s); })) return Fail("selecting does not settle");
+    if (!Save(QStringLiteral("selected.png"))) return false;
+    m_view.Engine().ToggleHint();
+    if (!Save(QStringLiteral("hint.png"))) return false;
+    m_view.Engine().ToggleHint();
+    Click(5, 3);
+    const auto marked = [&] {
+      for (shelfy::Byte mark : s.m_cellMarks) {
+        if (mark) return true;
+      }
+      return false;
+    };
+    if (!WaitFor(marked)) return Fail("the move makes no chain");
+    if (!Save(QStringLiteral("chain.png"))) return false;
+    if (!WaitFor([&] { return Settled(s) && !marked(); })) return Fail("the chain does not end");
+    if (!Save(QStringLiteral("after-chain.png"))) return false;
+
+    // The last move of a game, and the collapse after it.
+    CellArray last{};
+    for (int i = 0; i < shelfy::kCellCount; ++i) last[std::size_t(i)] = chain[std::size_t(i)] == P ? P : 4;
+    last[std::size_t(shelfy::CellIndex(5, 0))] = 5;
+    last[std::size_t(shelfy::CellIndex(5, 1))] = 3;
+    if (!Load(last)) return Fail("the last-move position does not hold still");
+    Click(5, 0);
+    if (!WaitFor([&] { return Settled(s); })) return Fail("selecting does not settle");
+    Click(5, 1);
+    if (!WaitFor([&] { return s.m_phase == shelfy::Cleared; })) return Fail("the board does not clear");
+    // Early in the collapse, while most books still stand.
+    return Save(QStringLiteral("cleared.png"), false, 60);
+  }
+
+ private:
+  QString m_folder;
+  shelfy::CMainFrame& m_frame;
+  CShelfyView& m_view;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: shelfy-helpshots <folder>\n");
+    return 2;
+  }
+  // Always the same look: no display, no stored settings, whole pixels.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  if (!home.isValid()) return 1;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Corvanel"));
+  QApplication::setApplicationName(QStringLiteral("Shelfy"));
+  QFont ui(QStringLiteral("IPAGothic"));
+  ui.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(ui);
+
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  if (!QDir().mkpath(folder)) return 1;
+  shelfy::PictureSets pictures;
+  shelfy::CMainFrame frame(pictures, {QStringLiteral("shelfy")});
+  frame.InitialUpdate();
+  frame.show();
+  Wait(200);
+  Shots shots(folder, frame);
+  return shots.Run() ? 0 : 1;
+}
