@@ -506,6 +506,13 @@ TEST_F(RecordsFlowTest, TheHighScoreCommandShowsTheTableOrTheProblemsBest) {
   Records().HiScoreCommand();
   EXPECT_EQ(m_asker.m_events[1].caption, "Shelfy 問題\"best.shf\"のハイスコア[初心者]");
   EXPECT_EQ(m_asker.m_events[1].text, "ベストスコアはbさんの7点(最大0連鎖)です。");
+
+  // A name that is no code page 932 text still opens, with marks for what is not.
+  m_asker.m_files = {ProblemFile("odd.shf", {BestRecord{}, BestRecord{3, 1, "A\xFF\x81"}})};
+  Records().OpenCommand();
+  ASSERT_EQ(View().m_problemTitle, "odd.shf");
+  Records().HiScoreCommand();
+  EXPECT_EQ(m_asker.m_events.back().text, "ベストスコアはA\uFFFD\uFFFDさんの3点(最大1連鎖)です。");
 }
 
 TEST_F(RecordsFlowTest, ClearingTouchesTheTablesOrTheOpenProblemNeverBoth) {
