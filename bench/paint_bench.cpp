@@ -92,6 +92,18 @@ void BM_FrameCopy(benchmark::State& run) {
 }
 BENCHMARK(BM_FrameCopy);
 
+// The built-in pictures and every set derived from them, as a start-up makes them.
+void BM_BuildDefaultPictures(benchmark::State& st) {
+  Shared();
+  PictureSets sets;
+  DesignPictures design(sets);
+  for (auto _ : st) {
+    design.BuildDefaultPictures();
+    benchmark::DoNotOptimize(sets.m_goalBookFrames.Count());
+  }
+}
+BENCHMARK(BM_BuildDefaultPictures)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace shelfy
 

@@ -11,11 +11,16 @@ namespace shelfy {
 namespace {
 
 QImage KeyedToTransparent(const QImage& keyed) {
-  QImage out(keyed.size(), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < keyed.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+  const QImage src = keyed.convertToFormat(QImage::Format_RGB32);
+  QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+  const int width = src.width();
+  for (int y = 0; y < src.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
     auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < keyed.width(); ++x) o[x] = (in[x] | 0xFF000000u) == kColourKey ? 0u : (in[x] | 0xFF000000u);
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = in[x] | 0xFF000000u;
+      o[x] = p == kColourKey ? 0u : p;
+    }
   }
   return out;
 }
@@ -24,9 +29,10 @@ bool IsKey(QRgb p) { return (p | 0xFF000000u) == kColourKey; }
 
 QImage Checker(const QImage& keyed, QRgb colour) {
   QImage out = keyed.convertToFormat(QImage::Format_RGB32);
+  const int width = out.width();
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = (y + 1) & 1; x < out.width(); x += 2) {
+    for (int x = (y + 1) & 1; x < width; x += 2) {
       if (!IsKey(row[x])) row[x] = colour;
     }
   }
@@ -86,20 +92,24 @@ QImage LitTransform(const QImage& keyed) { return Checker(keyed, qRgb(255, 255, 
 QImage DimTransform(const QImage& keyed) { return Checker(keyed, qRgb(1, 1, 1)); }
 
 QImage GoalSizeTransform(const QImage& keyed) {
-  QImage out = keyed.convertToFormat(QImage::Format_RGB32);
+  const QImage src = keyed.convertToFormat(QImage::Format_RGB32);
+  QImage out = src.copy();
   if (out.width() < kPictureSize || out.height() < kPictureSize) return out;
   for (int by = 0; by < kGoalPictureSize; ++by) {
+    const QRgb* rows[2] = {reinterpret_cast<const QRgb*>(src.constScanLine(3 * by)),
+                           reinterpret_cast<const QRgb*>(src.constScanLine(3 * by + 1))};
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(by));
     for (int bx = 0; bx < kGoalPictureSize; ++bx) {
       int r = 0, g = 0, b = 0, n = 0;
       for (int k = 0; k < 4; ++k) {
-        const QRgb p = keyed.pixel(3 * bx + (k & 1), 3 * by + (k >> 1));
+        const QRgb p = rows[k >> 1][3 * bx + (k & 1)];
         if (IsKey(p)) continue;
         r += qRed(p);
         g += qGreen(p);
         b += qBlue(p);
         ++n;
       }
-      out.setPixel(bx, by, n == 0 ? kColourKey : qRgb(r / n, g / n, b / n));
+      o[bx] = n == 0 ? kColourKey : qRgb(r / n, g / n, b / n);
     }
   }
   return out;
