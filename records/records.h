@@ -78,9 +78,6 @@ class GameRecords {
   QString AskPlayerName(const QString& message);
   void ClearProblemBest();
 
-  // Who plays the fanfare: the view's sound, or a test that listens.
-  void SetFanfarePlayer(std::function<void()> play) { m_wiring.playFanfare = std::move(play); }
-
   HiScores& Tables() { return m_tables; }
   const BestRecords& ProblemBest() const { return m_best; }
   const ProblemImage& ProblemImageKept() const { return m_problemImage; }

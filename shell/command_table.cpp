@@ -74,7 +74,7 @@ const Command kCommands[] = {
     {kViewpoint, 2, "視点の変更(&V)", 6, &F::OnViewpoint, ViewpointEnabled, nullptr,
      "表示の視点を変更します", "視点変更", kViewpoint},
     {kHint, 2, "ヒント(&H)", 5, &F::OnHint, InPlayNotEditing, HintShown, "ヒントを表示します", "ヒント", kHint},
-    {kMusic, 3, "ＢＧＭを鳴らす(&B)", kCheckIcon, nullptr /* sound */, nullptr, BgmOn, nullptr, nullptr, kMusic},
+    {kMusic, 3, "ＢＧＭを鳴らす(&B)", kCheckIcon, &F::OnMusic, nullptr, BgmOn, nullptr, nullptr, kMusic},
     {kEffects, 3, "効果音を鳴らす(&S)", kCheckIcon, &F::OnEffects, nullptr, SoundOn, nullptr, nullptr, kEffects},
     {kBeginnerMode, 3, "初心者モード(&I)", kCheckIcon, &F::OnBeginnerMode, nullptr, BeginnerMode, nullptr, nullptr,
      kBeginnerMode},

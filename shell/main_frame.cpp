@@ -494,7 +494,9 @@ void CMainFrame::OnViewpoint() {
 
 void CMainFrame::OnHint() { m_view->Engine().ToggleHint(); }
 
-void CMainFrame::OnEffects() { m_view->m_soundOn = m_view->m_soundOn ? 0 : 1; }
+void CMainFrame::OnMusic() { m_view->Sound().ToggleMusic(); }
+
+void CMainFrame::OnEffects() { m_view->Sound().ToggleEffects(); }
 
 void CMainFrame::OnBeginnerMode() { SwitchMode(true); }
 

@@ -92,6 +92,7 @@ class CMainFrame : public QMainWindow {
   void OnHidePillars();
   void OnViewpoint();
   void OnHint();
+  void OnMusic();
   void OnEffects();
   void OnBeginnerMode();
   void OnNormalMode();

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "design_settings.h"
+#include "first_paint.h"
 #include "resource_paths.h"
 
 namespace shelfy {
@@ -29,7 +30,6 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   setAttribute(Qt::WA_NoSystemBackground);
   connect(&m_gameTimer, &GameClock::Tick, this, &CShelfyView::OnGameTimer);
 
-  // The music file with its loop switch is set up here once sound lands.
   m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
   m_soundOn = m_settings.ReadSwitch(Setting::kSound);
   m_game.SetBeginnerMode(m_settings.ReadSwitch(Setting::kBeginner));
@@ -50,6 +50,11 @@ CShelfyView::~CShelfyView() {
 }
 
 void CShelfyView::OnInitialUpdate() {
+  // Loading the sound libraries would slow the first window down: the
+  // device gets ready once the window is on the screen, and the first
+  // game's tune starts then.
+  m_sound.Start();
+  AfterFirstPaint(this, [this] { m_sound.Prepare(); });
   m_design.RestoreDesign(ReadStoredDesign(m_settings));
   HandOverBookStrip();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
@@ -172,18 +177,6 @@ void CShelfyView::SetStatusText(const std::string& text) {
 
 bool CShelfyView::AskYesNo(const std::string& question) {
   return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
-}
-
-void CShelfyView::MusicGameStarted() {
-  // The tune starts here once sound lands (only while m_bgmOn is set).
-}
-
-void CShelfyView::MusicClearedStep() {
-  // The tune stops here once sound lands.
-}
-
-void CShelfyView::PlayEffect(const char*) {
-  // Effects play here once sound lands (only while m_soundOn is set).
 }
 
 void CShelfyView::LeaveEditor(bool) {

@@ -20,6 +20,7 @@
 #include "records_asker.h"
 #include "renderer.h"
 #include "settings_store.h"
+#include "sound_control.h"
 
 namespace shelfy {
 
@@ -57,11 +58,18 @@ class CShelfyView : public QWidget, public EngineHost {
   const QString& StatusText() const { return m_statusText; }
   Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
   std::vector<Hit> HitsAt(int px, int py) const;
+  // The tune, the effects and their two switches.
+  SoundControl& Sound() { return m_sound; }
 
+ private:
+  // Before the fields below: the two sound switches live in it.
+  SoundControl m_sound{m_state};
+
+ public:
   // View fields other layers read. The mode, the editor flag and its change
   // level belong to the game: Engine().BeginnerMode(), State().m_editMode.
-  Byte m_bgmOn = 1;
-  Byte m_soundOn = 1;
+  Byte& m_bgmOn = m_sound.m_bgmOn;
+  Byte& m_soundOn = m_sound.m_soundOn;
   Byte m_goalShown = 1;
   int m_rotated = 0;
   QString m_startupProblemPath;
@@ -77,8 +85,8 @@ class CShelfyView : public QWidget, public EngineHost {
   void RepaintNow() override;
   void SetStatusText(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
-  void MusicGameStarted() override;
-  void MusicClearedStep() override;
+  void MusicGameStarted() override { m_sound.MusicGameStarted(); }
+  void MusicClearedStep() override { m_sound.MusicClearedStep(); }
   void ResetViewpoint() override { m_rotated = 0; }
   void LeaveEditor(bool ask) override;
   void ForgetProblemFile() override;
@@ -97,7 +105,7 @@ class CShelfyView : public QWidget, public EngineHost {
   PickScene MakePickScene() const;
   void RequestRepaint(const Rect& rect);
   void HandleDrawRequests(const DrawRequests& requests);
-  void PlayEffect(const char* file);
+  void PlayEffect(const char* file) { m_sound.PlayEffect(file); }
   // The engine deals from the book strip in use.
   void HandOverBookStrip();
   // Draws into the off-screen surface alone and finishes the chain step, for

@@ -17,6 +17,7 @@
 
 #include "command_table.h"
 #include "cp932.h"
+#include "fake_audio.h"
 #include "identity.h"
 #include "input_name_dialog.h"
 #include "main_frame.h"
@@ -53,6 +54,21 @@ CellArray FlatTarget() {
   return t;
 }
 
+// The sound system as the view drives it; notes when each fanfare sounds.
+class WatchingAudio : public test::FakeAudio {
+ public:
+  WatchingAudio(Log& log, std::function<std::size_t()> shown, std::vector<std::size_t>& fanfareAt)
+      : FakeAudio(log), m_shown(std::move(shown)), m_fanfareAt(fanfareAt) {}
+  void PlayEffect(const std::string& fileName) override {
+    if (fileName == "fanfare.wav") m_fanfareAt.push_back(m_shown());
+    FakeAudio::PlayEffect(fileName);
+  }
+
+ private:
+  std::function<std::size_t()> m_shown;
+  std::vector<std::size_t>& m_fanfareAt;
+};
+
 class RecordsFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +88,7 @@ class RecordsFlowTest : public ::testing::Test {
     if (!startupFile.isEmpty()) args << startupFile;
     m_frame = std::make_unique<CMainFrame>(m_sets, args);
     View().SetAsker(&m_asker);
-    View().Records().SetFanfarePlayer([this] { m_fanfareAt.push_back(m_asker.m_events.size()); });
+    View().Sound().SetAudioDevice(std::make_unique<WatchingAudio>(m_audio, [this] { return m_asker.m_events.size(); }, m_fanfareAt));
     test::UseFixtures(View().Design());
     View().Generator().Seed(7);
     m_frame->InitialUpdate();
@@ -132,6 +148,7 @@ class RecordsFlowTest : public ::testing::Test {
   QTemporaryDir m_dir;
   PictureSets m_sets;
   test::ScriptedAsker m_asker;
+  test::FakeAudio::Log m_audio;
   std::vector<std::size_t> m_fanfareAt;  // events shown before each fanfare
   std::unique_ptr<CMainFrame> m_frame;
 };

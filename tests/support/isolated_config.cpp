@@ -27,6 +27,8 @@ class IsolatedConfig {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // Widget tests need no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Nor do they make a sound on the developer's speakers.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   ~IsolatedConfig() {
     std::error_code ignored;

@@ -1,0 +1,310 @@
+#include "sdl_audio_device.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+#include "audio_libraries.h"
+#include "sound_files.h"
+#include "soundfont_search.h"
+#include "tune_synth.h"
+
+namespace shelfy {
+
+namespace {
+
+// The one mixer channel the effects share, so each cuts off the one before.
+constexpr int kEffectChannel = 0;
+
+// Effects peak where the tune peaks, about -6 dBFS.
+constexpr double kEffectPeak = 0.5;
+
+void QuietLog(void*, int, SDL_LogPriority, const char*) {}
+
+#if defined(__linux__)
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its complaints about a missing card to stderr. SDL opens the
+// library at run time; opening it first and keeping it open gives SDL the
+// same instance, with our handler in place.
+void QuietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+#else
+void QuietenAlsa() {}
+#endif
+
+bool OpenMixer() {
+  if (Audio().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // No format changes allowed: SDL converts for the hardware, and the tune
+  // renders at exactly this rate.
+  if (Audio().Mix_OpenAudioDevice(SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, SdlAudioDevice::kPeriodFrames, nullptr, 0) != 0) {
+    Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+// The real device, or SDL's dummy driver when there is none (no sound
+// server, no /dev/snd, an unknown SDL_AUDIODRIVER). The dummy needs the
+// hint at override priority, or the environment variable wins.
+bool OpenMixerOrDummy() {
+  if (!LoadAudioLibraries()) return false;
+  // SDL would otherwise take SIGINT and SIGTERM for its own event queue,
+  // which nobody reads here: the game could not be stopped by a signal.
+  Audio().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Sound trouble is silence, not messages.
+  Audio().SDL_LogSetOutputFunction(&QuietLog, nullptr);
+  QuietenAlsa();
+  if (OpenMixer()) return true;
+  Audio().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool ok = OpenMixer();
+  Audio().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return ok;
+}
+
+std::vector<char> ReadFileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+// Scales an effect so its loudest sample sits at kEffectPeak (never louder
+// than the file itself).
+void MatchEffectLevel(Mix_Chunk* chunk) {
+  const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+  const std::size_t count = chunk->alen / sizeof(Sint16);
+  int peak = 0;
+  for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  if (peak == 0) return;
+  const int volume = static_cast<int>(MIX_MAX_VOLUME * kEffectPeak * 32767.0 / peak + 0.5);
+  Audio().Mix_VolumeChunk(chunk, std::min(volume, MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont, Preparation when) : m_findSoundFont(std::move(findSoundFont)) {
+  if (!m_findSoundFont) m_findSoundFont = [] { return FindSoundFont(); };
+  if (when == Preparation::kAtOnce) {
+    Prepare();
+  } else {
+    // Should nobody ask (no window ever painted), the sound comes anyway.
+    QTimer::singleShot(1000, &m_receiver, [this] { Prepare(); });
+  }
+}
+
+void SdlAudioDevice::Prepare() {
+  if (m_prepared) return;
+  m_prepared = true;
+  m_deviceWorker = std::thread([this] {
+    const bool ok = OpenMixerOrDummy();
+    m_deviceOpenedBySdl = ok;
+    QMetaObject::invokeMethod(&m_receiver, [this, ok] { OnDeviceOpened(ok); }, Qt::QueuedConnection);
+  });
+  if (m_tune) StartSynthPreparation();
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  if (m_deviceWorker.joinable()) m_deviceWorker.join();
+  if (m_synthWorker.joinable()) m_synthWorker.join();
+  if (m_deviceOpenedBySdl) {
+    Audio().Mix_HookMusic(nullptr, nullptr);
+    Audio().Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : m_effects) {
+      if (chunk) Audio().Mix_FreeChunk(chunk);
+    }
+    Audio().Mix_CloseAudio();
+    Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+std::string SdlAudioDevice::DriverName() const {
+  if (m_device != Readiness::kReady) return {};
+  const char* name = Audio().SDL_GetCurrentAudioDriver();
+  return name ? name : "";
+}
+
+void SdlAudioDevice::OnDeviceOpened(bool ok) {
+  m_deviceWorker.join();
+  m_device = ok ? Readiness::kReady : Readiness::kUnavailable;
+  if (!ok) {
+    FailOpenTune();
+    return;
+  }
+  // One channel is all the effects use.
+  Audio().Mix_AllocateChannels(1);
+  StartSounding();
+}
+
+void SdlAudioDevice::StartSynthPreparation() {
+  if (m_synthRequested || !m_prepared || !m_tune) return;
+  const std::vector<char> midi = m_tune->midi;
+  m_synthRequested = true;
+  m_synthState = Readiness::kPreparing;
+  m_synthWorker = std::thread([this, midi] {
+    std::shared_ptr<TuneSynth> synth;
+    if (const auto font = m_findSoundFont()) synth = TuneSynth::Create(*font, kSampleRate);
+    // Reads the tune's instruments here rather than on the user's thread.
+    if (synth) synth->Load(midi);
+    QMetaObject::invokeMethod(&m_receiver, [this, synth] { OnSynthPrepared(synth); }, Qt::QueuedConnection);
+  });
+}
+
+void SdlAudioDevice::OnSynthPrepared(std::shared_ptr<TuneSynth> synth) {
+  m_synthWorker.join();
+  if (!synth) {
+    m_synthState = Readiness::kUnavailable;
+    FailOpenTune();
+    return;
+  }
+  m_synth = std::move(synth);
+  m_synthState = Readiness::kReady;
+  if (m_tune && !m_synth->Load(m_tune->midi)) {
+    FailOpenTune();
+    return;
+  }
+  StartSounding();
+}
+
+void SdlAudioDevice::FailOpenTune() {
+  if (!m_tune) return;
+  // The open already answered yes; the notice tells the owner it is over.
+  const MusicId id = m_tune->id;
+  StopSounding();
+  m_tune.reset();
+  PostNotice(MusicEnd::kFailed, id);
+}
+
+void SdlAudioDevice::PostNotice(MusicEnd end, MusicId id) {
+  QMetaObject::invokeMethod(
+      &m_receiver,
+      [this, end, id] {
+        if (m_notice) m_notice(end, id);
+      },
+      Qt::QueuedConnection);
+}
+
+MusicId SdlAudioDevice::NextId() {
+  if (++m_lastId == 0) ++m_lastId;
+  return m_lastId;
+}
+
+void SdlAudioDevice::StartSounding() {
+  if (m_hookInstalled || m_device != Readiness::kReady || !m_synth || !m_tune || !m_tune->playing) return;
+  if (!m_synth->Play(m_tune->loop)) {
+    // Playback refused after the play was accepted: the tune is over.
+    FailOpenTune();
+    return;
+  }
+  m_hookId = m_tune->id;
+  ++m_hookGeneration;
+  m_hookEndPosted = false;
+  m_hookInstalled = true;
+  Audio().Mix_HookMusic(&SdlAudioDevice::MusicHook, this);
+}
+
+void SdlAudioDevice::StopSounding() {
+  if (!m_hookInstalled) return;
+  // Takes the mixer's lock: once it returns the hook is not running.
+  Audio().Mix_HookMusic(nullptr, nullptr);
+  m_hookInstalled = false;
+}
+
+void SdlAudioDevice::MusicHook(void* self, unsigned char* stream, int bytes) {
+  auto* d = static_cast<SdlAudioDevice*>(self);
+  d->m_synth->Render(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(std::int16_t)));
+  if (!d->m_hookEndPosted && d->m_synth->Finished()) {
+    // The mixer's thread: only hand the news to the owner's thread.
+    d->m_hookEndPosted = true;
+    const MusicId id = d->m_hookId;
+    const unsigned generation = d->m_hookGeneration;
+    QMetaObject::invokeMethod(&d->m_receiver, [d, id, generation] { d->OnTuneEnded(id, generation); }, Qt::QueuedConnection);
+  }
+}
+
+void SdlAudioDevice::OnTuneEnded(MusicId id, unsigned generation) {
+  // Stale when the tune was stopped, closed or played again meanwhile.
+  if (!m_tune || m_tune->id != id || !m_tune->playing || !m_hookInstalled || generation != m_hookGeneration) return;
+  m_tune->playing = false;
+  if (m_notice) m_notice(MusicEnd::kSuccessful, id);
+}
+
+MusicId SdlAudioDevice::OpenMusic(const std::string& fileName) {
+  if (m_device == Readiness::kUnavailable) return 0;
+  if (m_synthRequested && m_synthState == Readiness::kUnavailable) return 0;
+  if (m_tune) CloseMusic(m_tune->id);
+  const QString path = FindSoundFile(QString::fromStdString(fileName));
+  if (path.isEmpty()) return 0;
+  std::vector<char> midi = ReadFileBytes(path);
+  if (midi.size() < 14 || !std::equal(midi.begin(), midi.begin() + 4, "MThd")) return 0;
+  if (m_synth && !m_synth->Load(midi)) return 0;
+  m_tune = Tune{NextId(), std::move(midi), true, false};
+  StartSynthPreparation();
+  return m_tune->id;
+}
+
+bool SdlAudioDevice::PlayMusic(MusicId id, bool loop) {
+  if (!m_tune || m_tune->id != id) return false;
+  if (m_tune->playing) return true;
+  m_tune->loop = loop;
+  m_tune->playing = true;
+  // Waits for the device or the synth when they are not ready yet.
+  StartSounding();
+  return m_tune.has_value();
+}
+
+bool SdlAudioDevice::StopMusic(MusicId id) {
+  if (!m_tune || m_tune->id != id) return false;
+  const bool wasPlaying = m_tune->playing;
+  StopSounding();
+  if (m_synth && m_synth->Loaded()) m_synth->Pause();
+  m_tune->playing = false;
+  if (wasPlaying) PostNotice(MusicEnd::kAborted, id);
+  return true;
+}
+
+bool SdlAudioDevice::RewindMusic(MusicId id) {
+  if (!m_tune || m_tune->id != id) return false;
+  // A seek stops playback, as on a sequencer.
+  StopMusic(id);
+  return !m_synth || m_synth->Rewind();
+}
+
+bool SdlAudioDevice::CloseMusic(MusicId id) {
+  if (!m_tune || m_tune->id != id) return false;
+  StopMusic(id);
+  if (m_synth) m_synth->Unload();
+  m_tune.reset();
+  return true;
+}
+
+Mix_Chunk* SdlAudioDevice::Effect(const std::string& fileName) {
+  const auto known = m_effects.find(fileName);
+  if (known != m_effects.end()) return known->second;
+  // Loaded once, on first use; a missing file stays missing until restart.
+  Mix_Chunk* chunk = nullptr;
+  const QString path = FindSoundFile(QString::fromStdString(fileName));
+  if (!path.isEmpty()) chunk = Audio().Mix_LoadWAV_RW(Audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"), 1);
+  if (chunk) MatchEffectLevel(chunk);
+  m_effects.emplace(fileName, chunk);
+  return chunk;
+}
+
+void SdlAudioDevice::PlayEffect(const std::string& fileName) {
+  // Fire and forget: before the device is ready there is nothing to hear.
+  if (m_device != Readiness::kReady) return;
+  if (Mix_Chunk* chunk = Effect(fileName)) Audio().Mix_PlayChannelTimed(kEffectChannel, chunk, 0, -1);
+}
+
+}  // namespace shelfy

@@ -1,0 +1,110 @@
+// The sound system on SDL2_mixer: effects through the mixer, the tune from
+// our own FluidSynth feeding the mixer's music hook. Only SDL's audio
+// subsystem is started. The device and the SoundFont are prepared on worker
+// threads, so neither delays the caller; a tune opened before they are ready
+// starts as soon as they are. Without a usable device SDL's dummy driver
+// stands in, and everything behaves, silently. One at a time in a process:
+// SDL's audio subsystem is the process's own.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_device.h"
+
+struct Mix_Chunk;
+
+namespace shelfy {
+
+class TuneSynth;
+
+class SdlAudioDevice final : public AudioDevice {
+ public:
+  // Which SoundFont to use; nullopt when there is none.
+  using SoundFontFinder = std::function<std::optional<std::string>()>;
+
+  // kWhenAsked waits for Prepare(), or a second at most: loading the sound
+  // libraries beside the start-up slows the first window down.
+  enum class Preparation { kAtOnce, kWhenAsked };
+
+  // Notices come through the event loop of the constructing thread. Without
+  // a finder the usual search applies.
+  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {}, Preparation when = Preparation::kAtOnce);
+  ~SdlAudioDevice() override;
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+  void SetMusicNotice(MusicNotice notice) override { m_notice = std::move(notice); }
+  void Prepare() override;
+  MusicId OpenMusic(const std::string& fileName) override;
+  bool PlayMusic(MusicId id, bool loop) override;
+  bool StopMusic(MusicId id) override;
+  bool RewindMusic(MusicId id) override;
+  bool CloseMusic(MusicId id) override;
+  void PlayEffect(const std::string& fileName) override;
+
+  enum class Readiness { kPreparing, kReady, kUnavailable };
+  Readiness Device() const { return m_device; }
+  // The synthesiser, prepared with the first tune.
+  Readiness Synth() const { return m_synthState; }
+  // SDL's driver in use ("dummy" when no device could be opened); empty
+  // until the device is ready.
+  std::string DriverName() const;
+  // Whether the tune's synthesiser is rendering now.
+  bool TuneSounding() const { return m_hookInstalled; }
+
+  static constexpr int kSampleRate = 44100;
+  // Frames per mixer period: 23 ms.
+  static constexpr int kPeriodFrames = 1024;
+
+ private:
+  struct Tune {
+    MusicId id = 0;
+    std::vector<char> midi;
+    bool loop = true;
+    bool playing = false;
+  };
+
+  void OnDeviceOpened(bool ok);
+  void OnSynthPrepared(std::shared_ptr<TuneSynth> synth);
+  void OnTuneEnded(MusicId id, unsigned generation);
+  void StartSynthPreparation();
+  // Brings the synth in line with the open tune and hooks it into the mixer
+  // while it plays.
+  void StartSounding();
+  void StopSounding();
+  void PostNotice(MusicEnd end, MusicId id);
+  void FailOpenTune();
+  MusicId NextId();
+  Mix_Chunk* Effect(const std::string& fileName);
+  static void MusicHook(void* self, unsigned char* stream, int bytes);
+
+  SoundFontFinder m_findSoundFont;
+  QObject m_receiver;
+  MusicNotice m_notice;
+  std::thread m_deviceWorker;
+  std::thread m_synthWorker;
+  bool m_deviceOpenedBySdl = false;  // written by the device worker before it posts
+  Readiness m_device = Readiness::kPreparing;
+  Readiness m_synthState = Readiness::kUnavailable;
+  bool m_prepared = false;
+  bool m_synthRequested = false;
+  std::shared_ptr<TuneSynth> m_synth;
+  std::optional<Tune> m_tune;
+  MusicId m_lastId = 0;
+  // The hook's own: set while it is out of the mixer.
+  bool m_hookInstalled = false;
+  MusicId m_hookId = 0;
+  unsigned m_hookGeneration = 0;
+  bool m_hookEndPosted = false;
+  std::map<std::string, Mix_Chunk*> m_effects;
+};
+
+}  // namespace shelfy

@@ -1,0 +1,25 @@
+// Which General MIDI SoundFont the tune is played with. The search needs no
+// help from the environment, so a game started from the desktop menu finds
+// the same font as one started from a terminal.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shelfy {
+
+// The system's default General MIDI fonts (sf3 first) and the packaged
+// TimGM6mb, in the order they are tried.
+const std::vector<std::string>& SystemSoundFonts();
+
+// The first existing file of the user's list (SDL_SOUNDFONTS: paths
+// separated by ':' or ';'), then of SystemSoundFonts(); nullopt when none
+// exists. `exists` answers for a path.
+std::optional<std::string> FindSoundFont(const char* userList, const std::function<bool(const std::string&)>& exists);
+
+// The same over the real environment and file system.
+std::optional<std::string> FindSoundFont();
+
+}  // namespace shelfy

@@ -1,0 +1,344 @@
+// The real sound system on SDL's disk driver: what it writes is what a
+// player would hear. The driver writes as fast as it can, so a minute of
+// music takes about a second.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "resource_files.h"
+#include "sdl_audio_device.h"
+
+namespace shelfy {
+namespace {
+
+constexpr int kRate = SdlAudioDevice::kSampleRate;
+// Below this a sample counts as silence.
+constexpr int kQuiet = 8;
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "shelfy-audio-test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+class DiskAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    m_path = m_dir.filePath(QStringLiteral("out.raw"));
+    // As from the desktop menu: nothing in the environment helps find the
+    // SoundFont or the device.
+    clearenv();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_path).constData(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+
+  // Stereo frames written so far.
+  long long Frames() const { return QFileInfo(m_path).size() / 4; }
+  bool WaitForFrames(long long frames) {
+    return WaitFor([&] { return Frames() >= frames; });
+  }
+  std::vector<std::int16_t> Written() const {
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    std::vector<std::int16_t> s(static_cast<std::size_t>(bytes.size()) / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+  }
+
+  QTemporaryDir m_dir;
+  QString m_path;
+};
+
+// Loudest sample of the frames [from, to).
+int Peak(const std::vector<std::int16_t>& s, long long from, long long to) {
+  int peak = 0;
+  for (long long i = std::max(0LL, 2 * from); i < std::min<long long>(2 * to, s.size()); ++i) peak = std::max(peak, std::abs(int{s[i]}));
+  return peak;
+}
+
+long long FirstSound(const std::vector<std::int16_t>& s, long long from = 0) {
+  for (long long i = 2 * from; i < static_cast<long long>(s.size()); ++i) {
+    if (std::abs(int{s[i]}) >= kQuiet) return i / 2;
+  }
+  return -1;
+}
+
+double TuneSeconds() {
+  const auto midi = shelfy_test::ParseMidi(shelfy_test::ReadResource("shelfy.mid"));
+  return midi ? midi->SecondsAt(midi->endTick) : 0.0;
+}
+
+TEST_F(DiskAudioTest, TheTuneIsAudibleLoopsWithoutAGapAndStopsWhenClosed) {
+  const double tuneSeconds = TuneSeconds();
+  ASSERT_GT(tuneSeconds, 10.0);
+  SdlAudioDevice audio;
+  std::vector<std::pair<MusicEnd, MusicId>> notices;
+  audio.SetMusicNotice([&](MusicEnd end, MusicId tune) { notices.emplace_back(end, tune); });
+  // Opened and played before the device and the SoundFont are ready, as at
+  // start-up: it sounds once they are.
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  EXPECT_EQ(audio.DriverName(), "disk");
+
+  // The driver writes silence while the SoundFont loads.
+  const long long soundingAt = Frames();
+  const long long loopFrames = static_cast<long long>(tuneSeconds * kRate);
+  ASSERT_TRUE(WaitForFrames(soundingAt + loopFrames + 3 * kRate));
+  ASSERT_TRUE(audio.CloseMusic(id));
+  EXPECT_FALSE(audio.TuneSounding());
+  const long long closedAt = Frames();
+  ASSERT_TRUE(WaitForFrames(closedAt + kRate / 2));
+  const std::vector<std::int16_t> s = Written();
+
+  const long long start = FirstSound(s);
+  ASSERT_GE(start, 0);
+  // Loud enough to hear and matching the effects: peaks near -6 dBFS,
+  // never at full scale.
+  const int peak = Peak(s, start, closedAt);
+  EXPECT_GT(peak, 32767 * 0.40) << peak;
+  EXPECT_LT(peak, 32767 * 0.63) << peak;
+  EXPECT_EQ(std::count_if(s.begin(), s.end(), [](std::int16_t v) { return v == 32767 || v == -32768; }), 0);
+
+  // No 10 ms of silence anywhere from the first note through the loop point.
+  const long long window = kRate / 100;
+  for (long long f = start; f + window < start + loopFrames + 2 * kRate; f += window / 2) {
+    ASSERT_GE(Peak(s, f, f + window), kQuiet) << "silence at " << double(f - start) / kRate << " s";
+  }
+  // Silence once closed: one period may still have been on its way.
+  EXPECT_LT(Peak(s, closedAt + 2 * SdlAudioDevice::kPeriodFrames, Frames()), kQuiet);
+  // A looping tune never ends by itself; closing it is the program's doing.
+  const std::vector<std::pair<MusicEnd, MusicId>> aborted{{MusicEnd::kAborted, id}};
+  EXPECT_EQ(notices, aborted);
+}
+
+TEST_F(DiskAudioTest, ATunePlayedOnceEndsWithANoticeOnTheOwnersThread) {
+  SdlAudioDevice audio;
+  std::vector<std::pair<MusicEnd, MusicId>> notices;
+  QThread* owner = QThread::currentThread();
+  bool onOwnerThread = true;
+  audio.SetMusicNotice([&](MusicEnd end, MusicId id) {
+    onOwnerThread = onOwnerThread && QThread::currentThread() == owner;
+    notices.emplace_back(end, id);
+  });
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(audio.PlayMusic(id, false));
+  ASSERT_TRUE(WaitFor([&] { return !notices.empty(); }, 60000));
+  EXPECT_EQ(notices.front().first, MusicEnd::kSuccessful);
+  EXPECT_EQ(notices.front().second, id);
+  EXPECT_TRUE(onOwnerThread);
+  // Played once, the tune ends near its last bar line.
+  EXPECT_GE(double(Frames()) / kRate, TuneSeconds() - 0.5);
+}
+
+struct EffectCase {
+  const char* name;
+  bool second;  // "ton.wav" follows while "fanfare.wav" still sounds
+};
+
+class EffectTest : public DiskAudioTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(EffectTest, ANewEffectCutsOffTheOneStillSounding) {
+  SdlAudioDevice audio;
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  audio.PlayEffect("fanfare.wav");
+  const long long fanfareAt = Frames();
+  ASSERT_TRUE(WaitForFrames(fanfareAt + kRate * 3 / 10));
+  // Read after the call: its first use loads the file, and the driver
+  // goes on writing meanwhile.
+  if (GetParam().second) audio.PlayEffect("ton.wav");
+  const long long tonAt = Frames();
+  ASSERT_TRUE(WaitForFrames(tonAt + 2 * kRate));
+  const std::vector<std::int16_t> s = Written();
+
+  EXPECT_GE(FirstSound(s, fanfareAt), 0);
+  // "ton.wav" lasts 0.16 s; after it the fanfare (2.6 s) would still sound.
+  const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
+  const int rest = Peak(s, after, tonAt + kRate);
+  if (GetParam().second) {
+    EXPECT_GE(Peak(s, tonAt - 2 * SdlAudioDevice::kPeriodFrames, tonAt + kRate / 5), kQuiet) << "the second effect did not sound";
+    EXPECT_LT(rest, kQuiet);
+  } else {
+    EXPECT_GE(rest, kQuiet);
+  }
+}
+
+TEST_F(DiskAudioTest, EffectsPeakWhereTheTunePeaks) {
+  SdlAudioDevice audio;
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  for (const char* effect : {"ton.wav", "fanfare.wav"}) {
+    // The driver runs ahead of real time: the effect starts somewhere
+    // between these two.
+    const long long before = Frames();
+    audio.PlayEffect(effect);
+    const long long after = Frames();
+    ASSERT_TRUE(WaitForFrames(after + 3 * kRate));
+    const int peak = Peak(Written(), before, after + 3 * kRate);
+    EXPECT_GT(peak, 32767 * 0.45) << effect;
+    EXPECT_LT(peak, 32767 * 0.55) << effect;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, EffectTest, ::testing::Values(EffectCase{"cut", true}, EffectCase{"alone", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DiskAudioTest, UnknownDriverFallsBackToSilenceAndEverythingAnswers) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlAudioDevice audio;
+  std::vector<MusicEnd> notices;
+  audio.SetMusicNotice([&](MusicEnd end, MusicId) { notices.push_back(end); });
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() != SdlAudioDevice::Readiness::kPreparing; }));
+  ASSERT_EQ(audio.Device(), SdlAudioDevice::Readiness::kReady);
+  EXPECT_EQ(audio.DriverName(), "dummy");
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(audio.PlayMusic(id, true));
+  EXPECT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  audio.PlayEffect("ton.wav");
+  audio.PlayEffect("fanfare.wav");
+  audio.PlayEffect("no-such-effect.wav");
+  EXPECT_TRUE(audio.StopMusic(id));
+  EXPECT_TRUE(audio.RewindMusic(id));
+  EXPECT_TRUE(audio.PlayMusic(id, true));
+  EXPECT_TRUE(audio.CloseMusic(id));
+  EXPECT_FALSE(QFileInfo::exists(m_path));
+  WaitFor([] { return false; }, 100);
+  EXPECT_TRUE(std::all_of(notices.begin(), notices.end(), [](MusicEnd e) { return e == MusicEnd::kAborted; }));
+}
+
+TEST_F(DiskAudioTest, WithoutAUsableSoundFontTheMusicIsSilentAndTheEffectsStillSound) {
+  QTemporaryDir dir;
+  const QString notAFont = dir.filePath(QStringLiteral("broken.sf2"));
+  QFile file(notAFont);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("RIFF....not a SoundFont");
+  file.close();
+  const std::optional<std::string> fonts[] = {std::nullopt, QFile::encodeName(notAFont).toStdString()};
+  for (const auto& font : fonts) {
+    SdlAudioDevice audio([&] { return font; });
+    std::vector<std::pair<MusicEnd, MusicId>> notices;
+    audio.SetMusicNotice([&](MusicEnd end, MusicId id) { notices.emplace_back(end, id); });
+    // The open answers before the font is looked for; the failure follows
+    // as a notice, and later opens refuse at once.
+    const MusicId id = audio.OpenMusic("shelfy.mid");
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(audio.PlayMusic(id, true));
+    ASSERT_TRUE(WaitFor([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices.front(), std::make_pair(MusicEnd::kFailed, id));
+    EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable);
+    EXPECT_FALSE(audio.CloseMusic(id)) << "the failed tune is closed already";
+    EXPECT_EQ(audio.OpenMusic("shelfy.mid"), 0);
+    ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+    const long long before = Frames();
+    audio.PlayEffect("ton.wav");
+    ASSERT_TRUE(WaitForFrames(Frames() + kRate / 2));
+    EXPECT_GE(Peak(Written(), before, Frames()), kQuiet) << "no effect without a SoundFont";
+  }
+}
+
+TEST_F(DiskAudioTest, StopSilencesAtOnceAndPlayGoesOn) {
+  SdlAudioDevice audio;
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  ASSERT_TRUE(WaitForFrames(Frames() + kRate));
+  ASSERT_TRUE(audio.StopMusic(id));
+  EXPECT_FALSE(audio.TuneSounding()) << "no synth runs while nothing plays";
+  const long long stoppedAt = Frames();
+  ASSERT_TRUE(WaitForFrames(stoppedAt + kRate / 2));
+  EXPECT_LT(Peak(Written(), stoppedAt + 2 * SdlAudioDevice::kPeriodFrames, Frames()), kQuiet);
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  const long long playedAt = Frames();
+  ASSERT_TRUE(WaitForFrames(playedAt + kRate));
+  EXPECT_GE(Peak(Written(), playedAt, Frames()), kQuiet);
+  EXPECT_TRUE(audio.CloseMusic(id));
+}
+
+// SDL would take these signals for its own event queue, which nobody reads:
+// the game could no longer be ended by them.
+TEST_F(DiskAudioTest, TheGameKeepsItsSignals) {
+  SdlAudioDevice audio;
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+  }
+}
+
+TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterASecond) {
+  for (const bool ask : {true, false}) {
+    QFile::remove(m_path);
+    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked);
+    // A tune opened meanwhile answers at once and sounds once ready.
+    const MusicId id = audio.OpenMusic("shelfy.mid");
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(audio.PlayMusic(id, true));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(audio.Device(), SdlAudioDevice::Readiness::kPreparing) << ask;
+    EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable) << "nothing loaded yet";
+    EXPECT_FALSE(QFileInfo::exists(m_path)) << "the device is not open yet";
+    if (ask) audio.Prepare();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }, 3000)) << ask;
+    if (ask) {
+      EXPECT_LT(clock.elapsed(), 700);
+    }
+    EXPECT_TRUE(audio.CloseMusic(id));
+  }
+}
+
+TEST_F(DiskAudioTest, EveryOpenGivesANewIdAndOnlyTheLastOneAnswers) {
+  SdlAudioDevice audio;
+  const MusicId first = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(first, 0);
+  ASSERT_TRUE(audio.PlayMusic(first, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  const MusicId second = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(audio.TuneSounding()) << "the first tune plays on";
+  // The first was closed by the second open: at most one tune.
+  for (bool answered : {audio.PlayMusic(first, true), audio.StopMusic(first), audio.RewindMusic(first), audio.CloseMusic(first)}) {
+    EXPECT_FALSE(answered);
+  }
+  EXPECT_TRUE(audio.PlayMusic(second, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  EXPECT_TRUE(audio.CloseMusic(second));
+  EXPECT_FALSE(audio.CloseMusic(second));
+  EXPECT_EQ(audio.OpenMusic("no-such-tune.mid"), 0);
+  EXPECT_EQ(audio.OpenMusic("ton.wav"), 0) << "not a MIDI file";
+  EXPECT_FALSE(audio.TuneSounding());
+}
+
+}  // namespace
+}  // namespace shelfy
