@@ -261,10 +261,10 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   QThread::msleep(300);
   input.Type("ken");
   input.Key("Return");
-  // The message that the best was recorded, then the program ends.
-  QThread::msleep(700);
-  input.Key("Return");
-  ASSERT_TRUE(game.waitForFinished(10000)) << "the program did not end by itself";
+  // The message that the best was recorded (OK as it comes up), then the
+  // program ends.
+  for (int k = 0; k < 25 && !game.waitForFinished(400); ++k) input.Key("Return");
+  ASSERT_EQ(game.state(), QProcess::NotRunning) << "the program did not end by itself";
   EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(game.exitCode(), 0);
 
