@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <new>
+#include <optional>
 
 namespace shelfy {
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::int64_t kMaskBlockSize = 12;  // three colour masks after the header
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
@@ -32,6 +34,12 @@ struct Info {
   std::uint32_t compression = 0;
   std::uint32_t sizeImage = 0;
   std::uint32_t clrUsed = 0;
+
+  bool RunLength() const { return compression == kRle8 || compression == kRle4; }
+  bool TopDown() const { return height < 0; }
+  std::int64_t Rows() const { return height < 0 ? -std::int64_t{height} : height; }
+  // Where the colour table starts in the header block.
+  std::int64_t TableStart() const { return kInfoHeaderSize + (compression == kBitfields ? kMaskBlockSize : 0); }
 };
 
 Info ParseInfo(const std::vector<std::uint8_t>& h) {
@@ -57,6 +65,89 @@ bool ReadExactly(QIODevice& file, std::uint8_t* into, std::int64_t size) {
   return true;
 }
 
+// ---- Reading: each step refuses what it cannot vouch for, and nothing is
+// allocated before the file is known to hold that many bytes.
+
+// The file header: the size of the block from the information header up to
+// the pixels, when it is plausible and the file holds it.
+std::optional<std::int64_t> ReadFileHeader(QIODevice& file) {
+  std::uint8_t fileHeader[kFileHeaderSize];
+  if (file.read(reinterpret_cast<char*>(fileHeader), kFileHeaderSize) != kFileHeaderSize) return std::nullopt;
+  if (fileHeader[0] != 0x42 || fileHeader[1] != 0x4D) return std::nullopt;
+  const std::int64_t offBits = U32(&fileHeader[10]);
+  const std::int64_t headerBlock = offBits - kFileHeaderSize;
+  if (headerBlock < kInfoHeaderSize || headerBlock > CDib::kMaxHeaderBlock) return std::nullopt;
+  if (headerBlock > file.bytesAvailable()) return std::nullopt;
+  return headerBlock;
+}
+
+// The information header and what follows it up to the pixels; only the
+// 40-byte header is understood.
+bool ReadHeaderBlock(QIODevice& file, std::int64_t size, std::vector<std::uint8_t>& header) {
+  header.resize(static_cast<std::size_t>(size));
+  if (!ReadExactly(file, header.data(), size)) return false;
+  return U32(&header[0]) == kInfoHeaderSize;
+}
+
+bool DimensionsAllowed(const Info& info) {
+  if (info.width <= 0 || info.width > CDib::kMaxDimension) return false;
+  if (info.height == 0 || info.height < -CDib::kMaxDimension || info.height > CDib::kMaxDimension) return false;
+  return std::int64_t{info.width} * info.Rows() <= CDib::kMaxPixels;
+}
+
+// Bit count and compression together, and the masks in the header block
+// where bit fields need them.
+bool FormatSupported(const Info& info, std::int64_t headerBlock) {
+  switch (info.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+  }
+  switch (info.compression) {
+    case kRgb: return true;
+    case kBitfields: return (info.bitCount == 16 || info.bitCount == 32) && info.TableStart() <= headerBlock;
+    // Run-length pictures are stored bottom-up only.
+    case kRle8: return info.bitCount == 8 && !info.TopDown();
+    case kRle4: return info.bitCount == 4 && !info.TopDown();
+    default: return false;
+  }
+}
+
+// The number of colours the header gives; for palette pictures the table
+// must be in the header block.
+std::optional<std::int64_t> ColourCountFits(const Info& info, std::int64_t headerBlock) {
+  std::int64_t colours = info.clrUsed;
+  if (colours == 0 && info.bitCount <= 8) colours = std::int64_t{1} << info.bitCount;
+  // Only palette pictures look colours up; above 8 bits the count is a
+  // number in the header and the pixels never reach the table.
+  if (info.bitCount <= 8 && info.TableStart() + 4 * colours > headerBlock) return std::nullopt;
+  return colours;
+}
+
+// The pixel data: the declared size, or the padded rows when none is given.
+bool ReadPixelData(QIODevice& file, const Info& info, std::vector<std::uint8_t>& bits) {
+  const std::int64_t needed = RowStride(info.bitCount, info.width) * info.Rows();
+  const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
+  // A declared size too small for the rows would make the conversion read
+  // past the data; run-length data is decoded within whatever it holds.
+  if (size < needed && !info.RunLength()) return false;
+  if (size > file.bytesAvailable()) return false;
+  bits.resize(static_cast<std::size_t>(size));
+  return ReadExactly(file, bits.data(), size);
+}
+
+// ---- Conversion to an image.
+
+// Palette entries; an index past the table is black.
+struct Palette {
+  const std::uint8_t* table = nullptr;
+  std::int64_t count = 0;
+  QRgb operator()(unsigned index) const {
+    if (index >= count) return qRgb(0, 0, 0);
+    const std::uint8_t* e = table + 4 * index;
+    return qRgb(e[2], e[1], e[0]);
+  }
+};
+
 // One colour channel of a 16- or 32-bit pixel scaled to 0..255.
 struct Channel {
   std::uint32_t mask = 0;
@@ -77,44 +168,129 @@ struct Channel {
   }
 };
 
+struct Channels {
+  Channel red, green, blue;
+  QRgb operator()(std::uint32_t pixel) const { return qRgb(red(pixel), green(pixel), blue(pixel)); }
+};
+
+// The masks in the header for bit fields; 5-5-5 for plain 16-bit and
+// 8-8-8 for plain 32-bit pixels.
+Channels PixelChannels(const Info& info, const std::vector<std::uint8_t>& header) {
+  if (info.compression == kBitfields) {
+    return {Channel(U32(&header[kInfoHeaderSize])), Channel(U32(&header[kInfoHeaderSize + 4])),
+            Channel(U32(&header[kInfoHeaderSize + 8]))};
+  }
+  if (info.bitCount == 32) return {Channel(0x00FF0000), Channel(0x0000FF00), Channel(0x000000FF)};
+  return {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
+}
+
+QRgb RowPixel(const std::uint8_t* row, int x, int bitCount, const Palette& palette, const Channels& channels) {
+  switch (bitCount) {
+    case 1: return palette((row[x >> 3] >> (7 - (x & 7))) & 1);
+    case 4: return palette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
+    case 8: return palette(row[x]);
+    case 16: return channels(U16(row + 2 * x));
+    case 24: return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 32: return channels(U32(row + 4 * x));
+    default: return qRgb(0, 0, 0);
+  }
+}
+
+// Uncompressed rows, top-down or bottom-up, each padded to four bytes.
+void ConvertRows(const std::vector<std::uint8_t>& bits, const Info& info, const Palette& palette,
+                 const Channels& channels, QImage& image) {
+  const int width = image.width();
+  const int height = image.height();
+  const std::int64_t stride = RowStride(info.bitCount, width);
+  for (int y = 0; y < height; ++y) {
+    const int sourceRow = info.TopDown() ? y : height - 1 - y;
+    const std::uint8_t* row = bits.data() + stride * sourceRow;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) out[x] = RowPixel(row, x, info.bitCount, palette, channels);
+  }
+}
+
 // Run-length pixels (bottom-up) into colour indices, row 0 the bottom row.
 // Runs past the picture are cut off; pixels no run reaches stay index 0.
-std::vector<std::uint8_t> DecodeRunLength(const std::vector<std::uint8_t>& data, int width, int height, bool four) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height, 0);
-  std::int64_t x = 0, y = 0;
-  auto put = [&](int index) {
-    if (x >= 0 && x < width && y >= 0 && y < height) out[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(index);
-    ++x;
-  };
-  std::size_t i = 0;
-  const std::size_t n = data.size();
-  while (i + 1 < n && y < height) {
-    const int count = data[i];
-    const int value = data[i + 1];
-    i += 2;
-    if (count > 0) {
-      for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? value & 15 : value >> 4) : value);
-    } else if (value == 0) {
-      x = 0;
-      ++y;
-    } else if (value == 1) {
-      break;
-    } else if (value == 2) {
-      if (i + 1 >= n) break;
-      x += data[i];
-      y += data[i + 1];
-      i += 2;
-    } else {
-      const std::size_t bytes = four ? static_cast<std::size_t>((value + 1) / 2) : static_cast<std::size_t>(value);
-      if (i + bytes > n) break;
-      for (int k = 0; k < value; ++k) {
-        const std::uint8_t b = data[i + (four ? k / 2 : k)];
-        put(four ? ((k & 1) ? b & 15 : b >> 4) : b);
+class RunLengthDecoder {
+ public:
+  RunLengthDecoder(const std::vector<std::uint8_t>& data, int width, int height, bool four)
+      : m_data(data), m_width(width), m_height(height), m_four(four),
+        m_out(static_cast<std::size_t>(width) * height, 0) {}
+
+  std::vector<std::uint8_t> Decode() {
+    const std::size_t n = m_data.size();
+    while (m_i + 1 < n && m_y < m_height) {
+      const int count = m_data[m_i];
+      const int value = m_data[m_i + 1];
+      m_i += 2;
+      if (count > 0) {
+        for (int k = 0; k < count; ++k) Put(m_four ? Nibble(value, k) : value);
+      } else if (value == 0) {  // end of line
+        m_x = 0;
+        ++m_y;
+      } else if (value == 1) {  // end of picture
+        break;
+      } else if (value == 2) {
+        if (!Delta()) break;
+      } else if (!AbsoluteRun(value)) {
+        break;
       }
-      i += bytes + (bytes & 1);  // absolute runs end on a word boundary
     }
+    return std::move(m_out);
   }
-  return out;
+
+ private:
+  static int Nibble(int byte, int k) { return (k & 1) ? byte & 15 : byte >> 4; }
+
+  void Put(int index) {
+    if (m_x >= 0 && m_x < m_width && m_y >= 0 && m_y < m_height) {
+      m_out[static_cast<std::size_t>(m_y * m_width + m_x)] = static_cast<std::uint8_t>(index);
+    }
+    ++m_x;
+  }
+
+  // Moves right and up by the next two bytes.
+  bool Delta() {
+    if (m_i + 1 >= m_data.size()) return false;
+    m_x += m_data[m_i];
+    m_y += m_data[m_i + 1];
+    m_i += 2;
+    return true;
+  }
+
+  // `count` pixels stored as they are; false when the data ends first.
+  bool AbsoluteRun(int count) {
+    const std::size_t bytes = m_four ? static_cast<std::size_t>((count + 1) / 2) : static_cast<std::size_t>(count);
+    if (m_i + bytes > m_data.size()) return false;
+    for (int k = 0; k < count; ++k) {
+      const std::uint8_t b = m_data[m_i + (m_four ? k / 2 : k)];
+      Put(m_four ? Nibble(b, k) : b);
+    }
+    m_i += bytes + (bytes & 1);  // absolute runs end on a word boundary
+    return true;
+  }
+
+  const std::vector<std::uint8_t>& m_data;
+  const int m_width;
+  const int m_height;
+  const bool m_four;
+  std::vector<std::uint8_t> m_out;
+  std::size_t m_i = 0;
+  std::int64_t m_x = 0;
+  std::int64_t m_y = 0;
+};
+
+void ConvertRunLength(const std::vector<std::uint8_t>& bits, const Info& info, const Palette& palette,
+                      QImage& image) {
+  const int width = image.width();
+  const int height = image.height();
+  const std::vector<std::uint8_t> indices = RunLengthDecoder(bits, width, height, info.compression == kRle4).Decode();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - y) * width;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) out[x] = palette(row[x]);
+  }
 }
 
 }  // namespace
@@ -129,68 +305,24 @@ void CDib::Release() {
 
 bool CDib::ReadBmp(QIODevice& file) {
   Release();
-
-  std::uint8_t fileHeader[kFileHeaderSize];
-  if (file.read(reinterpret_cast<char*>(fileHeader), kFileHeaderSize) != kFileHeaderSize) return false;
-  if (fileHeader[0] != 0x42 || fileHeader[1] != 0x4D) return false;
-
-  const std::int64_t offBits = U32(&fileHeader[10]);
-  const std::int64_t headerBlock = offBits - kFileHeaderSize;
-  if (headerBlock < kInfoHeaderSize || headerBlock > kMaxHeaderBlock) return false;
-  if (headerBlock > file.bytesAvailable()) return false;
+  const std::optional<std::int64_t> headerBlock = ReadFileHeader(file);
+  if (!headerBlock) return false;
 
   std::vector<std::uint8_t> header;
   std::vector<std::uint8_t> bits;
+  std::optional<std::int64_t> colours;
   try {
-    header.resize(static_cast<std::size_t>(headerBlock));
-    if (!ReadExactly(file, header.data(), headerBlock)) return false;
-    if (U32(&header[0]) != kInfoHeaderSize) return false;
-
+    if (!ReadHeaderBlock(file, *headerBlock, header)) return false;
     const Info info = ParseInfo(header);
-    if (info.width <= 0 || info.width > kMaxDimension) return false;
-    if (info.height == 0 || info.height < -kMaxDimension || info.height > kMaxDimension) return false;
-    const std::int64_t rows = info.height < 0 ? -std::int64_t{info.height} : info.height;
-    if (std::int64_t{info.width} * rows > kMaxPixels) return false;
-
-    switch (info.bitCount) {
-      case 1: case 4: case 8: case 16: case 24: case 32: break;
-      default: return false;
-    }
-    std::int64_t tableStart = kInfoHeaderSize;
-    const bool runLength = info.compression == kRle8 || info.compression == kRle4;
-    if (info.compression == kBitfields) {
-      if (info.bitCount != 16 && info.bitCount != 32) return false;
-      tableStart += 12;  // the three colour masks, which the conversion reads
-      if (tableStart > headerBlock) return false;
-    } else if (info.compression == kRle8) {
-      if (info.bitCount != 8 || info.height < 0) return false;
-    } else if (info.compression == kRle4) {
-      if (info.bitCount != 4 || info.height < 0) return false;
-    } else if (info.compression != kRgb) {
-      return false;
-    }
-
-    std::int64_t colours = info.clrUsed;
-    if (colours == 0 && info.bitCount <= 8) colours = std::int64_t{1} << info.bitCount;
-    // Only palette pictures look colours up; above 8 bits the count is a
-    // number in the header and the pixels never reach the table.
-    if (info.bitCount <= 8 && tableStart + 4 * colours > headerBlock) return false;
-
-    const std::int64_t needed = RowStride(info.bitCount, info.width) * rows;
-    const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
-    // A declared size too small for the rows would make the conversion read
-    // past the data; run-length data is decoded within whatever it holds.
-    if (size < needed && !runLength) return false;
-    if (size > file.bytesAvailable()) return false;
-    bits.resize(static_cast<std::size_t>(size));
-    if (!ReadExactly(file, bits.data(), size)) return false;
-
-    m_colourCount = colours;
+    if (!DimensionsAllowed(info) || !FormatSupported(info, *headerBlock)) return false;
+    colours = ColourCountFits(info, *headerBlock);
+    if (!colours || !ReadPixelData(file, info, bits)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
   m_header = std::move(header);
   m_bits = std::move(bits);
+  m_colourCount = *colours;
   return true;
 }
 
@@ -203,65 +335,14 @@ std::pair<int, int> CDib::GetDimensions() const {
 QImage CDib::CreateDeviceBitmap() const {
   if (m_header.empty()) return {};
   const Info info = ParseInfo(m_header);
-  const int width = info.width;
-  const bool topDown = info.height < 0;
-  const int height = topDown ? -info.height : info.height;
-  const std::int64_t stride = RowStride(info.bitCount, width);
-
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(info.width, static_cast<int>(info.Rows()), QImage::Format_RGB32);
   if (image.isNull()) return {};
 
-  const std::uint8_t* table = m_header.data() + kInfoHeaderSize + (info.compression == kBitfields ? 12 : 0);
-  auto paletteColour = [&](unsigned index) -> QRgb {
-    if (index >= m_colourCount) return qRgb(0, 0, 0);
-    const std::uint8_t* e = table + 4 * index;
-    return qRgb(e[2], e[1], e[0]);
-  };
-
-  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 5-5-5 for plain 16-bit pixels
-  if (info.bitCount == 32) {
-    masks[0] = 0x00FF0000;
-    masks[1] = 0x0000FF00;
-    masks[2] = 0x000000FF;
-  }
-  if (info.compression == kBitfields) {
-    for (int k = 0; k < 3; ++k) masks[k] = U32(&m_header[kInfoHeaderSize + 4 * k]);
-  }
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-
-  if (info.compression == kRle8 || info.compression == kRle4) {
-    const std::vector<std::uint8_t> indices = DecodeRunLength(m_bits, width, height, info.compression == kRle4);
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - y) * width;
-      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < width; ++x) out[x] = paletteColour(row[x]);
-    }
-    return image;
-  }
-
-  for (int y = 0; y < height; ++y) {
-    const int sourceRow = topDown ? y : height - 1 - y;
-    const std::uint8_t* row = m_bits.data() + stride * sourceRow;
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      switch (info.bitCount) {
-        case 1: out[x] = paletteColour((row[x >> 3] >> (7 - (x & 7))) & 1); break;
-        case 4: out[x] = paletteColour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
-        case 8: out[x] = paletteColour(row[x]); break;
-        case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-        case 16: {
-          const std::uint32_t p = U16(row + 2 * x);
-          out[x] = qRgb(red(p), green(p), blue(p));
-          break;
-        }
-        case 32: {
-          const std::uint32_t p = U32(row + 4 * x);
-          out[x] = qRgb(red(p), green(p), blue(p));
-          break;
-        }
-        default: out[x] = qRgb(0, 0, 0); break;
-      }
-    }
+  const Palette palette{m_header.data() + info.TableStart(), m_colourCount};
+  if (info.RunLength()) {
+    ConvertRunLength(m_bits, info, palette, image);
+  } else {
+    ConvertRows(m_bits, info, palette, PixelChannels(info, m_header), image);
   }
   return image;
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or build-sanitize/ with --sanitize).
+# SHELFY_WERROR=ON makes compiler warnings errors (CI sets it); SHELFY_JOBS
+# caps the parallel jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
@@ -8,5 +10,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSHELFY_SANITIZE=ON -DSHELFY_BENCH=OFF)
 fi
+args+=("-DSHELFY_WERROR=${SHELFY_WERROR:-OFF}")
 cmake -S . -B "$dir" "${args[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${SHELFY_JOBS:-$(nproc)}"

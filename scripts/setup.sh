@@ -3,6 +3,9 @@
 set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config git
+  # clang's sanitizer and libFuzzer runtimes (a recommendation of clang) and
+  # the symbolizer that puts names into their reports
+  libclang-rt-dev llvm
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth

@@ -8,4 +8,4 @@ dir=build
 [ "${1:-}" = "--sanitize" ] && dir=build-sanitize
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$dir" --output-on-failure -j "${SHELFY_JOBS:-$(nproc)}" --timeout 600

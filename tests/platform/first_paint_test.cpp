@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "first_paint.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

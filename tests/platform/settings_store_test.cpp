@@ -4,7 +4,7 @@
 #include <QStandardPaths>
 
 #include "settings_store.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

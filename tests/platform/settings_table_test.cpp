@@ -2,7 +2,7 @@
 
 #include "settings_store.h"
 #include "settings_table.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

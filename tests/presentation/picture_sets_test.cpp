@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "bmp_writer.h"
-#include "fixture_pictures.h"
 #include "picture_sets.h"
-#include "test_app.h"
+#include "support/bmp_writer.h"
+#include "support/fixture_pictures.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

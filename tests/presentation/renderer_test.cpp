@@ -3,9 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "fixture_pictures.h"
 #include "renderer.h"
-#include "test_app.h"
+#include "support/fixture_pictures.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

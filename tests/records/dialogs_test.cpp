@@ -14,7 +14,7 @@
 #include "input_name_dialog.h"
 #include "records.h"
 #include "records_asker.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

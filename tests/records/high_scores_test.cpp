@@ -11,7 +11,7 @@
 #include "high_scores.h"
 #include "identity.h"
 #include "settings_store.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

@@ -23,7 +23,7 @@
 #include "main_frame.h"
 #include "problem_bytes.h"
 #include "problem_file.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

@@ -19,7 +19,7 @@
 #include "dialog_layout.h"
 #include "identity.h"
 #include "problem_file.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

@@ -22,7 +22,7 @@
 #include "main_frame.h"
 #include "placement.h"
 #include "settings_store.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

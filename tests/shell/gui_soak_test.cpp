@@ -18,13 +18,30 @@
 #include <cstdlib>
 
 #include "main_frame.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SHELFY_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHELFY_TEST_ASAN 1
+#endif
+#endif
+#ifdef SHELFY_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace shelfy {
 namespace {
 
-long ResidentKiB() {
+// What the program holds. Under AddressSanitizer the resident size also
+// grows with the freed blocks it keeps in quarantine, so there the live heap
+// is measured instead.
+long HeldKiB() {
+#ifdef SHELFY_TEST_ASAN
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#endif
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
@@ -85,7 +102,7 @@ TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
   }
 
   QRandomGenerator rng(20261218);
-  const long startKiB = ResidentKiB();
+  const long startKiB = HeldKiB();
   long warmKiB = 0;
   QElapsedTimer clock;
   clock.start();
@@ -118,9 +135,9 @@ TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
     worstAnswerMs = std::max(worstAnswerMs, answer.elapsed());
     ASSERT_TRUE(BoardIsSound(view.State())) << "step " << steps;
     ++steps;
-    if (warmKiB == 0 && clock.elapsed() > total / 4) warmKiB = ResidentKiB();
+    if (warmKiB == 0 && clock.elapsed() > total / 4) warmKiB = HeldKiB();
   }
-  const long endKiB = ResidentKiB();
+  const long endKiB = HeldKiB();
   std::printf("gui soak: %d steps in %d s, worst answer %lld ms, memory %ld KiB at start, %ld warm, %ld at end\n",
               steps, SoakSeconds(), static_cast<long long>(worstAnswerMs), startKiB, warmKiB, endKiB);
   EXPECT_GT(steps, 50);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "main_frame.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

@@ -11,7 +11,7 @@
 #include "main_frame.h"
 #include "owner_drawn_menu.h"
 #include "shelfy_view.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

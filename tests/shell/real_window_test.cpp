@@ -14,7 +14,7 @@
 
 #include "main_frame.h"
 #include "shelfy_view.h"
-#include "test_app.h"
+#include "support/test_app.h"
 
 namespace shelfy {
 namespace {

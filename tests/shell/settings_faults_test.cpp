@@ -9,7 +9,7 @@
 
 #include "settings_store.h"
 #include "shelfy_view.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "asker.h"
-#include "scripted_asker.h"
-#include "fixture_pictures.h"
+#include "support/scripted_asker.h"
 #include "shelfy_view.h"
+#include "support/fixture_pictures.h"
 
 namespace shelfy::test {
 

@@ -11,7 +11,7 @@
 #include "command_table.h"
 #include "fake_audio.h"
 #include "main_frame.h"
-#include "test_app.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

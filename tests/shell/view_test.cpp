@@ -10,10 +10,10 @@
 
 #include <numeric>
 
-#include "bmp_writer.h"
 #include "main_frame.h"
 #include "settings_store.h"
-#include "test_app.h"
+#include "support/bmp_writer.h"
+#include "support/test_app.h"
 #include "view_fixture.h"
 
 namespace shelfy {

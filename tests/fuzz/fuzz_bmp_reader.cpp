@@ -1,0 +1,37 @@
+// Any bytes as a BMP file: refused with nothing held, or read into a picture
+// of the header's size within the limits.
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "dib.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+
+  shelfy::CDib dib;
+  if (!dib.ReadBmp(buffer)) {
+    SHELFY_FUZZ_CHECK(dib.IsEmpty());
+    SHELFY_FUZZ_CHECK(dib.GetDimensions() == std::make_pair(0, 0));
+    SHELFY_FUZZ_CHECK(dib.CreateDeviceBitmap().isNull());
+    return 0;
+  }
+  const auto [width, height] = dib.GetDimensions();
+  const std::int64_t rows = std::llabs(height);
+  SHELFY_FUZZ_CHECK(width > 0 && width <= shelfy::CDib::kMaxDimension);
+  SHELFY_FUZZ_CHECK(rows > 0 && rows <= shelfy::CDib::kMaxDimension);
+  SHELFY_FUZZ_CHECK(width * rows <= shelfy::CDib::kMaxPixels);
+  // Nothing is held that the file did not hold.
+  SHELFY_FUZZ_CHECK(dib.PixelDataSize() <= size);
+
+  const QImage image = dib.CreateDeviceBitmap();
+  SHELFY_FUZZ_CHECK(image.width() == width && image.height() == rows);
+  SHELFY_FUZZ_CHECK(image.format() == QImage::Format_RGB32);
+  return 0;
+}
