@@ -24,12 +24,19 @@ int Scale(int value, int numerator, int denominator) {
 
 }  // namespace
 
-QFont DialogFace(int pixelHeight) {
+QFont DialogFace(int cellHeight) {
   RegisterStandIn();
   QFont font(QString::fromUtf8(kDialogFace));
   font.setStyleHint(QFont::SansSerif);
-  if (pixelHeight > 0) font.setPixelSize(pixelHeight);
-  else font.setPointSize(9);
+  if (cellHeight <= 0) {
+    font.setPointSize(9);
+    return font;
+  }
+  // The largest em size whose cell still fits.
+  for (int size = cellHeight; size > 1; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).height() <= cellHeight) break;
+  }
   return font;
 }
 

@@ -10,8 +10,9 @@ namespace shelfy {
 // The face the records dialogs ask for; IPA P Gothic stands in for it.
 inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 
-// The face at |pixelHeight| (a cell height) or, with 0, at 9 points.
-QFont DialogFace(int pixelHeight = 0);
+// The face at 9 points, or with |cellHeight| pixels from the top of its
+// highest to the bottom of its lowest glyph (the window system's cell height).
+QFont DialogFace(int cellHeight = 0);
 
 class DialogUnits {
  public:

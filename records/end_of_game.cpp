@@ -64,6 +64,7 @@ void GameRecords::RecordFinishedGame(int score, int maxChain) {
   // Posted: it takes effect once the flow and its dialogs are over.
   if (!m_wiring.startupProblemPath.isEmpty()) m_wiring.requestClose();
   if (ProblemOpen()) {
+    m_imagePath.clear();
     m_wiring.problemPath.clear();
     m_wiring.problemTitle.clear();
     UpdateWindowTitle();

@@ -13,7 +13,7 @@ constexpr int kWidth = 149;
 constexpr int kHeight = 125;
 constexpr std::array<int, 5> kPlaceTop = {7, 21, 36, 52, 68};
 constexpr std::array<int, 5> kValueTop = {7, 23, 39, 55, 71};
-constexpr int kRowFontHeight = 12;  // pixels, cell height
+constexpr int kRowCellHeight = 12;  // pixels
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment align, const QRect& geometry, const QString& id) {
   auto* label = new QLabel(text, parent);
@@ -28,8 +28,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment align, con
 
 CHiScore::CHiScore(const HiScoreTableTexts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_boldFont(DialogFace(kRowFontHeight)),
-      m_normalFont(DialogFace(kRowFontHeight)) {
+      m_boldFont(DialogFace(kRowCellHeight)),
+      m_normalFont(DialogFace(kRowCellHeight)) {
   m_boldFont.setWeight(QFont::Bold);
   m_normalFont.setWeight(QFont::Normal);
   const QFont face = DialogFace();

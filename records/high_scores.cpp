@@ -1,6 +1,7 @@
 #include "high_scores.h"
 
 #include <limits>
+#include <vector>
 
 #include "c_int.h"
 #include "settings_store.h"
@@ -19,10 +20,6 @@ long long PositiveOrZero(const std::string& text) {
 
 std::string Read(const SettingsStore& store, Setting id, int mode, int place) {
   return store.ReadString(id, mode, place).toStdString();
-}
-
-void Write(SettingsStore& store, Setting id, int mode, int place, const std::string& text) {
-  store.WriteString(id, mode, place, QString::fromStdString(text));
 }
 
 }  // namespace
@@ -81,23 +78,28 @@ void HiScores::Insert(int mode, int place, const HiScoreEntry& entry) {
 }
 
 void HiScores::Save(int mode) {
+  // One write for the table, so that a crash never leaves half of it new.
+  std::vector<SettingsStore::PlaceValue> values;
   for (int place = 1; place <= kHiScorePlaces; ++place) {
     const HiScoreEntry& e = Table(mode)[static_cast<std::size_t>(place - 1)];
-    Write(m_store, Setting::kHiScore, mode, place, std::to_string(e.score));
-    Write(m_store, Setting::kHiScorer, mode, place, e.name);
-    Write(m_store, Setting::kHiRenkon, mode, place, std::to_string(e.chain));
+    values.push_back({Setting::kHiScore, mode, place, QString::number(e.score)});
+    values.push_back({Setting::kHiScorer, mode, place, QString::fromStdString(e.name)});
+    values.push_back({Setting::kHiRenkon, mode, place, QString::number(e.chain)});
   }
+  m_store.WriteStrings(values);
 }
 
 void HiScores::Clear() {
+  std::vector<SettingsStore::PlaceValue> values;
   for (int mode = 0; mode < kBestRecordModes; ++mode) {
     for (int place = 1; place <= kHiScorePlaces; ++place) {
       m_tables[static_cast<std::size_t>(mode)][static_cast<std::size_t>(place - 1)] = HiScoreEntry{};
-      Write(m_store, Setting::kHiRenkon, mode, place, "0");
-      Write(m_store, Setting::kHiScore, mode, place, "0");
-      Write(m_store, Setting::kHiScorer, mode, place, kNoName);
+      values.push_back({Setting::kHiRenkon, mode, place, QStringLiteral("0")});
+      values.push_back({Setting::kHiScore, mode, place, QStringLiteral("0")});
+      values.push_back({Setting::kHiScorer, mode, place, QString::fromUtf8(kNoName)});
     }
   }
+  m_store.WriteStrings(values);
 }
 
 }  // namespace shelfy

@@ -23,6 +23,9 @@ class Cp932NameValidator : public QValidator {
   State validate(QString& input, int&) const override {
     const std::optional<std::string> bytes = EncodeCp932(input.toStdString());
     if (!bytes || bytes->size() > static_cast<std::size_t>(kNameEntryBytes)) return Invalid;
+    // Some characters share a code (the wave dash and the full-width tilde,
+    // the yen sign and the backslash): the box shows the one the file gives back.
+    input = QString::fromStdString(DecodeCp932(*bytes));
     return Acceptable;
   }
 };

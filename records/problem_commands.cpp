@@ -71,6 +71,8 @@ bool GameRecords::ReadProblemFile(const QString& path) {
 
 bool GameRecords::WriteNewProblemFile(const QString& path) {
   if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.state.m_heights))) return false;
+  // The kept image no longer describes that file.
+  if (QFileInfo(path).absoluteFilePath() == m_imagePath) m_imagePath.clear();
   if (EditMode()) {
     const QFileInfo info(path);
     m_wiring.problemPath = info.absoluteFilePath();
@@ -94,6 +96,7 @@ bool GameRecords::RewriteProblemFile() {
 void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_wiring.problemTitle, EditMode())); }
 
 void GameRecords::ForgetProblemFile() {
+  m_imagePath.clear();
   m_wiring.problemPath.clear();
   m_wiring.problemTitle.clear();
   m_wiring.startupProblemPath.clear();
@@ -137,6 +140,7 @@ void GameRecords::CloseCommand() {
   // A book or chain still on its way, or the collapse, would land on the
   // emptied board and be recorded as a random game; it finishes first.
   if (m_wiring.game.Busy() || s.m_phase == Cleared) return;
+  m_imagePath.clear();
   m_wiring.problemPath.clear();
   m_wiring.problemTitle.clear();
   m_wiring.startupProblemPath.clear();

@@ -184,6 +184,12 @@ bool WriteProblemImage(const std::string& path, const ProblemImage& image) {
   std::string temp = folder + "/." + base + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  // The owner too, where the user may give it (root, or a group they are in);
+  // the mode after that, since a change of owner clears set-id bits.
+  if (exists) {
+    const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+    (void)ignored;
+  }
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, image.data(), image.size()) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;

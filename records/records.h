@@ -93,7 +93,9 @@ class GameRecords {
   HiScores m_tables;
   ProblemImage m_problemImage{};
   BestRecords m_best{};
-  QString m_imagePath;  // the file m_problemImage was read from
+  // The file m_problemImage was read from for play; empty once that problem
+  // is closed, so an editor never rewrites its file from another arrangement.
+  QString m_imagePath;
 };
 
 }  // namespace shelfy

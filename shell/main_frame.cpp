@@ -475,10 +475,6 @@ void CMainFrame::OnToolbar() { m_toolBar->setVisible(m_toolBar->isHidden()); }
 
 void CMainFrame::OnStatusBar() { statusBar()->setVisible(statusBar()->isHidden()); }
 
-void CMainFrame::OnSaveProblem() { m_view->Records().SaveCommand(); }
-
-void CMainFrame::OnSaveProblemAs() { m_view->Records().SaveAsCommand(); }
-
 void CMainFrame::OnEditProblem() { m_view->Editor().ToggleEditMode(true); }
 
 void CMainFrame::OnChangeDesign() { m_view->OnChangeDesign(); }

@@ -16,6 +16,7 @@
 #include "command_table.h"
 #include "owner_drawn_menu.h"
 #include "placement.h"
+#include "records_asker.h"
 
 class QLabel;
 class QToolBar;
@@ -84,8 +85,6 @@ class CMainFrame : public QMainWindow {
 
   // Command handlers the table names.
   void OnNewGame();
-  void OnSaveProblem();
-  void OnSaveProblemAs();
   void OnEditProblem();
   void OnChangeDesign();
   void OnResetDesign();
@@ -106,6 +105,13 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnWebPage();
   void OnAbout();
+  // The records' commands (frame_records.cpp).
+  void OnOpenProblem();
+  void OnCloseProblem();
+  void OnSaveProblem();
+  void OnSaveProblemAs();
+  void OnHighScores();
+  void OnClearHighScores();
 
  protected:
   bool event(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ TEST_F(DialogsTest, TheNewPlaceIsDrawnInBoldInTheStandInFont) {
   for (int r = 0; r < 5; ++r) {
     for (QLabel* label : {dialog.PlaceLabel(r), dialog.ScoreLabel(r), dialog.ChainLabel(r)}) {
       EXPECT_EQ(label->font().bold(), r == 2) << r;
-      EXPECT_EQ(label->font().pixelSize(), 12);
+      EXPECT_EQ(QFontMetrics(label->font()).height(), 12);
       EXPECT_EQ(QFontInfo(label->font()).family(), "IPAPGothic");
       EXPECT_GT(InkIn(shown, label->geometry()), 0) << "row " << r << " shows no text";
     }
@@ -174,6 +175,7 @@ TEST_F(DialogsTest, TheNameEntryTakesTenBytesOfCodePage932AndNothingItCannotHold
       {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},          // half-width katakana are one byte
       {"caf\xC3\xA9!", "caf!"},                 // é has no code page 932 form
       {"\xF0\x9F\x98\x80x", "x"},               // nor an emoji
+      {"a〜b¥", "a～b\\"},                      // shown as the file gives them back
   };
   for (const Case& c : cases) {
     CInputName dialog(QStringLiteral("m"));

@@ -2,6 +2,12 @@
 
 #include <QSettings>
 
+#include <random>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "high_scores.h"
 #include "identity.h"
 #include "settings_store.h"
@@ -163,6 +169,45 @@ TEST_F(HiScoresStoreTest, ClearingEmptiesBothModesInMemoryAndOnDiskButNotTheRunB
       EXPECT_EQ(raw.value(QStringLiteral("Settings/HiRenkon%1%2").arg(mode).arg(place)).toString(), "0");
     }
   }
+}
+
+// A table is saved in one go: a program killed while saving leaves the old
+// table or the new one, never a mix (which could even read as damaged and
+// lose every place).
+TEST_F(HiScoresStoreTest, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewTable) {
+  HiScoreTable a, b;
+  for (std::size_t p = 0; p < 5; ++p) {
+    a[p] = HiScoreEntry{"a" + std::to_string(p), static_cast<std::uint32_t>(5000 - 1000 * p), 1};
+    b[p] = HiScoreEntry{"b" + std::to_string(p), static_cast<std::uint32_t>(900 - 100 * p), 2};
+  }
+  auto save = [this](const HiScoreTable& t) {
+    HiScores tables(m_store);
+    for (int p = 5; p >= 1; --p) tables.Insert(0, 1, t[static_cast<std::size_t>(p - 1)]);
+    tables.Save(0);
+  };
+  save(a);
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> delay(0, 20000);
+  int sawA = 0, sawB = 0;
+  for (int round = 0; round < 60; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int k = 0;; ++k) save(k % 2 ? a : b);
+    }
+    ::usleep(static_cast<useconds_t>(delay(rng)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    HiScores loaded(m_store);
+    loaded.Load();
+    const bool isA = loaded.Table(0) == a;
+    const bool isB = loaded.Table(0) == b;
+    ASSERT_TRUE(isA || isB) << "round " << round << ": place 1 " << loaded.Table(0)[0].name << ", place 5 "
+                            << loaded.Table(0)[4].name;
+    sawA += isA;
+    sawB += isB;
+  }
+  EXPECT_GT(sawA + sawB, 0);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kDesignButton, {"EEEEEEE", "-------"}},
   };
   // Rows whose feature is not in the program yet show disabled everywhere.
-  const std::set<int> awaiting = {kOpenProblem, kCloseProblem, kHighScores, kClearHighScores};
+  const std::set<int> awaiting = {};
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = States();
   for (const Command& c : CommandTable()) {

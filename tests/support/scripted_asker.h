@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "asker.h"
@@ -72,6 +73,8 @@ class ScriptedAsker : public Asker {
   std::vector<QString> m_asked;
   std::vector<QString> m_notices;
   std::vector<AskerEvent> m_events;
+  // Called as each question or dialog comes up, while it would be open.
+  std::function<void(const AskerEvent&)> m_onEvent;
 
  private:
   static AskerEvent Event(AskerEvent::Kind kind, const QString& caption, const QString& text,
@@ -79,7 +82,10 @@ class ScriptedAsker : public Asker {
     AskerEvent e{kind, caption, text, icon, HiScoreTableTexts{}, FileChoice{}};
     return e;
   }
-  void Log(AskerEvent e) { m_events.push_back(std::move(e)); }
+  void Log(AskerEvent e) {
+    m_events.push_back(std::move(e));
+    if (m_onEvent) m_onEvent(m_events.back());
+  }
   bool NextAnswer() {
     if (m_answers.empty()) return true;
     const bool a = m_answers.front();
