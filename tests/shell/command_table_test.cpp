@@ -83,8 +83,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kAbout, {"EEEEEEE", "-------"}},
       {kDesignButton, {"EEEEEEE", "-------"}},
   };
-  // Rows whose feature is not in the program yet show disabled everywhere.
-  const std::set<int> awaiting = {};
+  // Every row has its handler now: the rule alone decides.
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = States();
   for (const Command& c : CommandTable()) {
@@ -94,7 +93,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       const bool ruleEnables = !c.enabled || c.enabled(states[k]);
       EXPECT_EQ(ruleEnables, e.enabled[k] == 'E') << "id " << c.id << " state " << k;
       EXPECT_EQ(IsChecked(c, states[k]), e.checked[k] == 'C') << "id " << c.id << " state " << k;
-      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables && !awaiting.count(c.id)) << "id " << c.id << " state " << k;
+      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables) << "id " << c.id << " state " << k;
     }
     // Exactly the rows with a check rule are checkable.
     EXPECT_EQ(c.checked != nullptr, std::string(e.checked).find('C') != std::string::npos) << c.id;
