@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include <array>
+#include <utility>
 
 #include "game.h"
 
