@@ -15,7 +15,8 @@ bool NewGameEnabled(const CommandState& s) { return s.newGameEnabled; }
 bool ProblemOpen(const CommandState& s) { return s.problemOpen; }
 bool InPlayAndEditing(const CommandState& s) { return InPlay(s) && s.editMode; }
 bool Editing(const CommandState& s) { return s.editMode; }
-bool EditorReachable(const CommandState& s) { return s.editMode || !s.problemOpen; }
+// The editor waits for the collapse after a clear to end.
+bool EditorReachable(const CommandState& s) { return s.editMode || (!s.problemOpen && s.phase != Cleared); }
 bool DesignResettable(const CommandState& s) { return s.designCustom || s.designChanged; }
 bool UndoAvailable(const CommandState& s) { return s.undoAvailable; }
 bool ToolbarVisible(const CommandState& s) { return s.toolbarVisible; }

@@ -60,7 +60,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kSaveProblemAs, {"----EE-", "-------"}},
       {kHighScores, {"EEEEEEE", "-------"}},
       {kClearHighScores, {"EEEEEEE", "-------"}},
-      {kEditProblem, {"EE-EEE-", "----CC-"}},
+      {kEditProblem, {"EE--EE-", "----CC-"}},
       {kChangeDesign, {"EEEEEEE", "-------"}},
       {kResetDesign, {"---EE--", "-------"}},
       {kExit, {"EEEEEEE", "-------"}},

@@ -375,12 +375,14 @@ TEST_F(EditorTest, EnteringWaitsForTheCollapseAndFinishedGamesKeepNoTimer) {
   Select(high);
   Click(low);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Cleared; }, 5000));
+  EXPECT_FALSE(m_frame->CommandEnabled(command::kEditProblem));
   EXPECT_FALSE(View().Editor().ToggleEditMode(true));
   EXPECT_EQ(s.m_editMode, 0);
   EXPECT_EQ(s.m_phase, Cleared);
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
   QTest::keyClick(&View(), Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Finished; }, 10000));
+  EXPECT_TRUE(m_frame->CommandEnabled(command::kEditProblem));
   m_asker.m_asked.clear();
   ASSERT_TRUE(View().Editor().ToggleEditMode(true));
   // After a won game no game is in play: no question.
