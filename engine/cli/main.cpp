@@ -1,6 +1,7 @@
 // shelfy-engine-cli: drives the engine from commands on standard input.
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "solver.h"
 
 namespace {
 
@@ -147,10 +149,39 @@ void Print(HeadlessGame& game, const Line& l) {
   std::cout << game.ToJson() << '\n' << std::flush;
 }
 
+// Plans from the settled beginner game in play with the game's generator as
+// it stands: one second by default; a node budget alone has no time limit.
+void Solve(HeadlessGame& game, const Line& l) {
+  if (!l.numeric || l.args.size() > 2 ||
+      std::any_of(l.args.begin(), l.args.end(), [](long long v) { return v < 1 || v > 4000000000LL; }))
+    l.Fail("solve takes an optional node budget and milliseconds");
+  const shelfy::BoardState& s = game.State();
+  const bool inPlay = (s.m_phase == shelfy::Idle || s.m_phase == shelfy::Selected) && game.Settled();
+  if (!inPlay || !game.Engine().BeginnerMode()) {
+    std::cout << "{\"answer\":\"refused\",\"why\":\""
+              << (inPlay ? "pillars move in normal mode" : "no settled game in play") << "\"}\n" << std::flush;
+    return;
+  }
+  shelfy::SolverBudget budget;
+  if (!l.args.empty()) {
+    budget.maxNodes = l.args[0];
+    budget.maxTime = std::chrono::milliseconds(l.args.size() > 1 ? l.args[1] : 0);
+  }
+  const shelfy::SolveResult r = shelfy::Solve(s.m_heights, s.m_target, game.Rng(), budget);
+  std::cout << "{\"answer\":\"" << shelfy::SolveAnswerName(r.answer) << "\",\"moves\":[";
+  for (std::size_t i = 0; i < r.moves.size(); ++i) {
+    const shelfy::SolverMove& m = r.moves[i];
+    std::cout << (i ? "," : "") << '[' << m.source.row << ',' << m.source.col << ',' << m.target.row << ','
+              << m.target.col << ']';
+  }
+  std::cout << "],\"shortest\":" << (r.shortest ? "true" : "false") << ",\"nodes\":" << r.nodes << "}\n"
+            << std::flush;
+}
+
 constexpr std::pair<std::string_view, Handler> kCommands[] = {
     {"seed", Seed},   {"mode", Mode},   {"answer", Answer}, {"new", New},   {"load", Load},
     {"books", Books}, {"click", Click}, {"rclick", RightClick}, {"undo", Undo}, {"hint", Hint},
-    {"enter", Enter}, {"tick", Tick},   {"settle", Settle}, {"print", Print},
+    {"enter", Enter}, {"tick", Tick},   {"settle", Settle}, {"print", Print}, {"solve", Solve},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,140 @@ TEST(EngineCli, MalformedLinesStopWithStatusTwoNamingTheLine) {
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_NE(r.err.find("4"), std::string::npos) << line << ": " << r.err;
     EXPECT_EQ(r.out, "") << line << ": nothing after the bad line runs";
+  }
+}
+
+// The solve command's moves, piped back after the lines that dealt the
+// board, clear it.
+TEST(EngineCli, SolvedMovesReplayToAClear) {
+  const std::string deal = "seed 4\nmode beginner\nnew\nsettle\n";
+  const CliRun solved = RunCli(deal + "solve 20000000\n");
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  EXPECT_EQ(Field(solved.out, "answer"), "\"cleared\"");
+  EXPECT_NE(Field(solved.out, "nodes"), "<missing>");
+  std::string moves = Field(solved.out, "moves");
+  std::replace_if(moves.begin(), moves.end(), [](char c) { return c == '[' || c == ']' || c == ','; }, ' ');
+  std::istringstream numbers(moves);
+  std::string script = deal;
+  int moveCount = 0;
+  for (int r1, c1, r2, c2; numbers >> r1 >> c1 >> r2 >> c2; ++moveCount) {
+    script += "click " + std::to_string(r1) + " " + std::to_string(c1) + "\ntick\nclick " + std::to_string(r2) + " " +
+              std::to_string(c2) + "\nsettle\n";
+  }
+  ASSERT_GT(moveCount, 5);
+  const CliRun played = RunCli(script + "print\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(Field(played.out, "phase"), "4");
+  EXPECT_NE(Field(played.out, "finished"), "null");
+}
+
+TEST(EngineCli, SolveAnswersForSettledBeginnerGamesOnly) {
+  const CliRun r = RunCli(std::string("solve\n") + kTwoBumps + "settle\nsolve 100000\nmode beginner\nsolve 100000\n" +
+                          "click 0 0\ntick\nclick 0 1\nsolve 100000\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string none, normal, beginner, carrying;
+  std::getline(lines, none);
+  std::getline(lines, normal);
+  std::getline(lines, beginner);
+  std::getline(lines, carrying);
+  EXPECT_EQ(Field(none, "answer"), "\"refused\"");
+  EXPECT_EQ(Field(normal, "answer"), "\"refused\"");
+  EXPECT_EQ(Field(beginner, "answer"), "\"cleared\"");
+  EXPECT_EQ(Field(beginner, "moves").size(), std::string("[[0,0,0,1],[5,5,5,4]]").size());
+  EXPECT_EQ(Field(beginner, "shortest"), "true");
+  EXPECT_EQ(Field(carrying, "answer"), "\"refused\"");
+  for (const char* bad : {"solve x", "solve 0", "solve 1 2 3", "solve -5"}) {
+    EXPECT_EQ(RunCli(std::string("seed 1\n") + bad + "\n").status, 2) << bad;
+  }
+}
+
+CliRun RunSolve(const std::string& args) {
+  static int counter = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("shelfy-solve-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  const std::string cmd = std::string("'") + SHELFY_SOLVE + "' " + args + " > '" + (dir / "out").string() + "' 2> '" +
+                          (dir / "err").string() + "'";
+  const int raw = std::system(cmd.c_str());
+  CliRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(dir / "out");
+  r.err = Slurp(dir / "err");
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// A problem file of the given cells: header, two empty records, cell bytes.
+std::filesystem::path WriteProblem(const std::string& name, const std::vector<int>& cells, std::size_t size = 70,
+                                   char version = 6) {
+  std::string bytes = std::string("SHF") + version;
+  bytes.resize(34, '\0');
+  for (int v : cells) bytes.push_back(static_cast<char>(v + 8));
+  bytes.resize(size, '\0');
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".shf");
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string Quoted(const std::filesystem::path& p) {
+  std::string q(1, '\'');
+  q += p.string();
+  q += '\'';
+  return q;
+}
+
+TEST(SolveTool, SeedAnswerReplaysAfterTheDealingLines) {
+  const CliRun r = RunSolve("--seed 6 --ms 20000");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# cleared in ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nclick "), std::string::npos);
+  const CliRun played = RunCli("seed 6\nmode beginner\nnew\n" + r.out + "print\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(Field(played.out, "phase"), "4");
+  EXPECT_NE(Field(played.out, "finished"), "null");
+}
+
+TEST(SolveTool, ProblemFiles) {
+  std::vector<int> bumps(36, 4);
+  bumps[0] = 5;
+  bumps[1] = 3;
+  bumps[14] = -8;
+  const auto one = WriteProblem("one-move", bumps);
+  const CliRun r = RunSolve(Quoted(one));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# cleared in 1 moves, none shorter"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("# after: mode beginner / load 5 3 4 4"), std::string::npos) << r.out;
+  const CliRun played = RunCli("mode beginner\nload 5 3 4 4 4 4 4 4 4 4 4 4 4 4 -8 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4\n" +
+                               r.out + "print\n");
+  EXPECT_NE(Field(played.out, "finished"), "null") << played.err;
+
+  std::vector<int> extra(36, 4);
+  extra[7] = 5;
+  const auto hopeless = WriteProblem("hopeless", extra);
+  const CliRun cannot = RunSolve(Quoted(hopeless));
+  EXPECT_EQ(cannot.status, 1);
+  EXPECT_EQ(cannot.out, "cannot\n");
+
+  std::vector<int> seven = bumps;
+  seven[2] = 7;
+  const std::filesystem::path refused[] = {WriteProblem("short", bumps, 69), WriteProblem("version", bumps, 70, 5),
+                                           WriteProblem("seven", seven)};
+  for (const auto& p : refused) {
+    const CliRun bad = RunSolve(Quoted(p));
+    EXPECT_EQ(bad.status, 2) << p;
+    EXPECT_EQ(bad.out, "") << p;
+    EXPECT_NE(bad.err.find("is not a problem file"), std::string::npos) << p;
+  }
+  for (const auto& p : {one, hopeless}) std::filesystem::remove(p);
+  for (const auto& p : refused) std::filesystem::remove(p);
+}
+
+TEST(SolveTool, UsageErrorsExitWithTwo) {
+  for (const char* args : {"", "--seed", "--seed x", "--seed 1 a.shf", "--ms 0 --seed 1", "--frob --seed 1", "a.shf b.shf"}) {
+    const CliRun r = RunSolve(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("usage"), std::string::npos) << args;
   }
 }
 

@@ -1,0 +1,710 @@
+// The solver plays the real engine on a scratch board: moves are judged by
+// Game::CanMove, carried and resolved by Game::GameStep and ChainSearch, and
+// only the chain pick is steered, from the draws the game's own generator will
+// make. Positions are keyed by their heights and by how many draws have been
+// spent; books decide the score, never whether a board can be cleared.
+#include "solver.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "game.h"
+
+namespace shelfy {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kPillarNibble = 15;
+constexpr int kMaxPlanLength = 400;
+// Positions near flat are searched breadth first, which gives a shortest answer.
+constexpr int kBreadthFirstDeviation = 16;
+// Near flat does not mean near the end: past this many positions the beams take over.
+constexpr std::int64_t kBreadthFirstCap = 500'000;
+// Deeper than this, breadth-first search costs more than it is likely to save.
+constexpr std::size_t kBreadthFirstDepth = 4;
+// Weight of an off-target cell that no neighbour can feed or take from now.
+constexpr int kStuckPenalty = 2;
+constexpr std::size_t kFirstBeamWidth = 4;
+constexpr std::size_t kBeamGrowth = 4;
+constexpr std::size_t kProofFromWidth = 256;
+// A runaway chain would mean a broken rule; a real one ends long before this.
+constexpr int kMaxChainSteps = 1000;
+
+struct Key {
+  std::array<std::uint64_t, 3> w{};
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+Key Pack(const CellArray& h, std::uint32_t draws) {
+  Key k;
+  for (int i = 0; i < kCellCount; ++i) {
+    const std::uint64_t v = h[i] < 0 ? kPillarNibble : static_cast<std::uint64_t>(h[i]);
+    k.w[i / 16] |= v << (4 * (i % 16));
+  }
+  k.w[2] |= static_cast<std::uint64_t>(draws) << 32;
+  return k;
+}
+
+CellArray Unpack(const Key& k) {
+  CellArray h{};
+  for (int i = 0; i < kCellCount; ++i) {
+    const auto v = static_cast<int>((k.w[i / 16] >> (4 * (i % 16))) & 15);
+    h[i] = v == static_cast<int>(kPillarNibble) ? kPillar : v;
+  }
+  return h;
+}
+
+std::uint32_t DrawsOf(const Key& k) { return static_cast<std::uint32_t>(k.w[2] >> 32); }
+
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t Hash(const Key& k) { return Mix(k.w[0] ^ Mix(k.w[1] ^ Mix(k.w[2]))); }
+
+struct Node {
+  Key key;
+  std::int32_t parent = -1;
+  std::uint8_t from = 0;
+  std::uint8_t to = 0;
+};
+
+// Every position of one search stage, with the way it was reached, and an
+// open-addressing index over them.
+class NodeTable {
+ public:
+  void Clear() {
+    m_nodes.clear();
+    m_slots.assign(1024, -1);
+  }
+  // Index of the new node, or -1 when the position is known already.
+  std::int32_t Insert(const Key& key, std::int32_t parent, int from, int to) {
+    if ((m_nodes.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::int32_t at = m_slots[i];
+      if (at < 0) {
+        const auto index = static_cast<std::int32_t>(m_nodes.size());
+        m_nodes.push_back(Node{key, parent, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)});
+        m_slots[i] = index;
+        return index;
+      }
+      if (m_nodes[static_cast<std::size_t>(at)].key == key) return -1;
+    }
+  }
+  bool Contains(const Key& key) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::int32_t at = m_slots[i];
+      if (at < 0) return false;
+      if (m_nodes[static_cast<std::size_t>(at)].key == key) return true;
+    }
+  }
+  const Node& operator[](std::int32_t i) const { return m_nodes[static_cast<std::size_t>(i)]; }
+  std::size_t Size() const { return m_nodes.size(); }
+  std::size_t Bytes() const {
+    return m_nodes.capacity() * sizeof(Node) + m_slots.capacity() * sizeof(std::int32_t);
+  }
+
+ private:
+  void Grow() {
+    std::vector<std::int32_t> slots(m_slots.size() * 2, -1);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t n = 0; n < m_nodes.size(); ++n) {
+      std::size_t i = Hash(m_nodes[n].key) & mask;
+      while (slots[i] >= 0) i = (i + 1) & mask;
+      slots[i] = static_cast<std::int32_t>(n);
+    }
+    m_slots.swap(slots);
+  }
+
+  std::vector<Node> m_nodes;
+  std::vector<std::int32_t> m_slots = std::vector<std::int32_t>(1024, -1);
+};
+
+// The scratch game's view: nothing to show, and paints that end the way
+// every paint does.
+class SolverHost final : public EngineHost {
+ public:
+  void Attach(Game& game) { m_game = &game; }
+  int Paints() const { return m_paints; }
+
+  void StartGameTimer(TickPeriod) override {}
+  void StopGameTimer() override {}
+  void RequestRepaintCells(std::span<const CellLevel>) override {}
+  void RequestRepaintCharacter() override {}
+  void RequestRepaintAll() override {}
+  void RepaintNow() override {
+    ++m_paints;
+    m_game->OnPainted();
+  }
+  void SetStatusText(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return false; }
+  void MusicGameStarted() override {}
+  void MusicClearedStep() override {}
+  void ResetViewpoint() override {}
+  void LeaveEditor(bool) override {}
+  void ForgetProblemFile() override {}
+  void RecordFinishedGame(int, int) override {}
+
+ private:
+  Game* m_game = nullptr;
+  int m_paints = 0;
+};
+
+enum class Model {
+  kReplay,     // chains pick as the generator will
+  kAnyChoice,  // every pick a chain could make is a way on
+};
+
+// kShallow: nothing within the depth limit, which left positions unexpanded.
+enum class Stage { kFound, kExhausted, kShallow, kStopped };
+
+class Planner {
+ public:
+  Planner(const CellArray& target, const Random& generator, const SolverBudget& budget)
+      : m_game(m_s, m_host, m_scratchRandom), m_target(target), m_generator(generator),
+        m_budget(budget), m_start(Clock::now()) {
+    m_host.Attach(m_game);
+    m_game.SetBeginnerMode(true);
+    StudyShapes();
+  }
+
+  SolveResult Run(const CellArray& heights);
+
+ private:
+  void StudyShapes();
+  void PrepareLines(const CellArray& heights);
+  int Draw(std::uint32_t n);
+  void ResetScratch(const CellArray& h);
+  bool ChainCouldStart(int a, int b) const;
+  void RunChainStep();
+  void ResolveChains(std::uint32_t& draws);
+  void ExploreChains(std::vector<CellArray>& out);
+  void CarryThroughEngine(const CellArray& h, int from, int to);
+  template <class Emit>
+  bool Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&& emit);
+  bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
+              std::vector<CellArray>* positions = nullptr);
+  int Score(const CellArray& h) const;
+  bool Stop();
+  Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap,
+                int maxDepth = kMaxPlanLength);
+  Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned,
+             int maxDepth = kMaxPlanLength, std::int64_t cap = -1);
+  void Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result);
+  std::vector<SolverMove> PathTo(std::int32_t node) const;
+
+  BoardState m_s;
+  SolverHost m_host;
+  Random m_scratchRandom;
+  Game m_game;
+  CellArray m_target;
+  Random m_generator;
+  std::vector<int> m_draws;
+  SolverBudget m_budget;
+  Clock::time_point m_start;
+  std::int64_t m_nodes = 0;
+  bool m_stopped = false;
+  NodeTable m_table;
+  NodeTable m_layer;
+  std::vector<int> m_distinctShapes;
+  // Per cell, the cells in line with it, nearest first, one run per direction.
+  std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
+  std::array<std::vector<int>, kCellCount> m_neighbours;
+  std::int32_t m_foundNode = -1;
+  // Every cell of every shape has a neighbour in the shape asking the same
+  // height, so a cell in a match has an open neighbour as high as itself.
+  bool m_pairedShapes = true;
+};
+
+// Notes the distinct shapes of the engine's table and whether each of their
+// cells asks the height of a neighbour in the shape.
+void Planner::StudyShapes() {
+  for (int k = 0; k < m_s.m_shapeCount; ++k) {
+    const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
+    bool seen = false;
+    for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == grid;
+    if (!seen) m_distinctShapes.push_back(k);
+    int rows = 0;
+    int cols = 0;
+    Game::ShapeBox(k, rows, cols);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const int want = grid[static_cast<std::size_t>(CellIndex(r, c))];
+        bool paired = false;
+        for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+          const int r2 = r + dr;
+          const int c2 = c + dc;
+          if (r2 >= 0 && r2 < rows && c2 >= 0 && c2 < cols && grid[static_cast<std::size_t>(CellIndex(r2, c2))] == want)
+            paired = true;
+        }
+        m_pairedShapes = m_pairedShapes && paired;
+      }
+    }
+  }
+}
+
+int Planner::Draw(std::uint32_t n) {
+  while (m_draws.size() <= n) m_draws.push_back(m_generator.Next());
+  return m_draws[n];
+}
+
+void Planner::PrepareLines(const CellArray& heights) {
+  static constexpr int kDirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (int i = 0; i < kCellCount; ++i) {
+    m_lines[static_cast<std::size_t>(i)].clear();
+    m_neighbours[static_cast<std::size_t>(i)].clear();
+    if (heights[static_cast<std::size_t>(i)] < 0) continue;
+    for (const auto& d : kDirs) {
+      std::vector<int> run;
+      // A pillar on the way fails the walk for every cell behind it too.
+      for (int r = i / kBoardSide + d[0], c = i % kBoardSide + d[1]; OnBoard(r, c) && heights[static_cast<std::size_t>(CellIndex(r, c))] >= 0;
+           r += d[0], c += d[1]) {
+        run.push_back(CellIndex(r, c));
+      }
+      if (!run.empty()) {
+        m_neighbours[static_cast<std::size_t>(i)].push_back(run.front());
+        m_lines[static_cast<std::size_t>(i)].push_back(std::move(run));
+      }
+    }
+  }
+}
+
+void Planner::ResetScratch(const CellArray& h) {
+  m_s.m_heights = h;
+  m_s.m_target = m_target;
+  m_s.m_phase = Idle;
+  m_s.m_selRow = m_s.m_selCol = -1;
+  m_s.m_pathLength = 0;
+  m_s.m_pendingSteps = 0;
+  m_s.m_chainsEnabled = 1;
+  m_s.m_chainPending = 0;
+  m_s.m_chainPhase = 0;
+  m_s.m_scoringStarted = 1;
+  m_s.m_pillarMoveState = 0;
+  m_s.m_gameTickActive = 1;
+  m_s.m_repaintPending = 0;
+  m_s.m_inStep = 0;
+  m_s.m_hintShown = 0;
+  m_s.m_editMode = 0;
+  // Nothing here scores: the best deviation cannot be beaten.
+  m_s.m_bestDeviation = 0;
+  m_s.m_chain = m_s.m_maxChain = 0;
+}
+
+// Before a move the board holds no chain shape, so one after it must take in
+// a cell the move changed.
+bool Planner::ChainCouldStart(int a, int b) const {
+  if (m_pairedShapes) {
+    const auto pairedHere = [&](int cell) {
+      const int v = m_s.m_heights[static_cast<std::size_t>(cell)];
+      for (int j : m_neighbours[static_cast<std::size_t>(cell)]) {
+        if (m_s.m_heights[static_cast<std::size_t>(j)] == v) return true;
+      }
+      return false;
+    };
+    if (!pairedHere(a) && !pairedHere(b)) return false;
+  }
+  for (int shape : m_distinctShapes) {
+    int rows = 0;
+    int cols = 0;
+    Game::ShapeBox(shape, rows, cols);
+    for (int cell : {a, b}) {
+      const int r = cell / kBoardSide;
+      const int c = cell % kBoardSide;
+      for (int r0 = r - rows + 1; r0 <= r; ++r0) {
+        for (int c0 = c - cols + 1; c0 <= c; ++c0) {
+          if (m_game.ShapeMatches(shape, r0, c0)) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// Ticks one chain step through to its execution, painting as a view would.
+void Planner::RunChainStep() {
+  const int paints = m_host.Paints();
+  while (m_s.m_chainPending && m_host.Paints() == paints) {
+    m_s.m_repaintPending = 0;
+    m_game.GameStep();
+  }
+}
+
+void Planner::ResolveChains(std::uint32_t& draws) {
+  for (int steps = 0; m_s.m_chainPending && steps < kMaxChainSteps; ++steps) {
+    m_s.m_chosenMatch = Draw(draws++) % m_s.m_matchCount;
+    RunChainStep();
+  }
+}
+
+void Planner::ExploreChains(std::vector<CellArray>& out) {
+  if (!m_s.m_chainPending) {
+    if (std::find(out.begin(), out.end(), m_s.m_heights) == out.end()) out.push_back(m_s.m_heights);
+    return;
+  }
+  const CellArray before = m_s.m_heights;
+  const int count = m_s.m_matchCount;
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) {
+      ResetScratch(before);
+      m_game.ChainSearch();
+    }
+    m_s.m_chosenMatch = k;
+    RunChainStep();
+    ExploreChains(out);
+  }
+}
+
+// The move as the game carries it: accepted by CheckMove, carried by the game
+// step, which ends with the chain search.
+void Planner::CarryThroughEngine(const CellArray& h, int from, int to) {
+  ResetScratch(h);
+  m_s.m_phase = Selected;
+  const CellPos s{from / kBoardSide, from % kBoardSide};
+  const CellPos t{to / kBoardSide, to % kBoardSide};
+  m_game.CheckMove(s, t);
+  m_s.m_pendingSteps = m_s.m_pathLength;
+  m_game.GameStep();
+}
+
+// Calls emit(from, to, child heights, draws after) for every way on; stops
+// early when emit returns false.
+template <class Emit>
+bool Planner::Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&& emit) {
+  ResetScratch(h);
+  std::vector<CellArray> outcomes;
+  for (int from = 0; from < kCellCount; ++from) {
+    if (h[static_cast<std::size_t>(from)] <= 0) continue;
+    const CellPos s{from / kBoardSide, from % kBoardSide};
+    for (const std::vector<int>& run : m_lines[static_cast<std::size_t>(from)]) {
+      for (int to : run) {
+        if (!m_game.CanMove(s, CellPos{to / kBoardSide, to % kBoardSide})) continue;
+        --m_s.m_heights[static_cast<std::size_t>(from)];
+        ++m_s.m_heights[static_cast<std::size_t>(to)];
+        if (!ChainCouldStart(from, to)) {
+          const bool more = emit(from, to, m_s.m_heights, draws);
+          --m_s.m_heights[static_cast<std::size_t>(to)];
+          ++m_s.m_heights[static_cast<std::size_t>(from)];
+          if (!more) return false;
+          continue;
+        }
+        CarryThroughEngine(h, from, to);
+        if (model == Model::kReplay) {
+          std::uint32_t after = draws;
+          ResolveChains(after);
+          const CellArray child = m_s.m_heights;
+          if (!emit(from, to, child, after)) return false;
+        } else {
+          outcomes.clear();
+          ExploreChains(outcomes);
+          for (const CellArray& child : outcomes) {
+            if (!emit(from, to, child, draws)) return false;
+          }
+        }
+        ResetScratch(h);
+      }
+    }
+  }
+  return true;
+}
+
+bool Planner::Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
+                     std::vector<CellArray>* positions) {
+  for (const SolverMove& m : moves) {
+    ResetScratch(h);
+    if (!m_game.CanMove(m.source, m.target)) return false;
+    CarryThroughEngine(h, CellIndex(m.source), CellIndex(m.target));
+    ResolveChains(draws);
+    h = m_s.m_heights;
+    if (positions) positions->push_back(h);
+  }
+  return IsCleared(h, m_target);
+}
+
+int Planner::Score(const CellArray& h) const {
+  int deviation = 0;
+  int stuck = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    const int v = h[static_cast<std::size_t>(i)];
+    if (v < 0) continue;
+    const int d = v - m_target[static_cast<std::size_t>(i)];
+    deviation += d * d;
+    if (d == 0) continue;
+    bool way = false;
+    for (int j : m_neighbours[static_cast<std::size_t>(i)]) {
+      const int w = h[static_cast<std::size_t>(j)];
+      const int step = d < 0 ? w - v : v - w;
+      if (step >= 0 && step <= 2 && (d > 0 || w > 0)) way = true;
+    }
+    if (!way) ++stuck;
+  }
+  return deviation + kStuckPenalty * stuck;
+}
+
+bool Planner::Stop() {
+  if (m_stopped) return true;
+  if (m_nodes >= m_budget.maxNodes) return m_stopped = true;
+  if ((m_nodes & 255) == 0) {
+    if (m_budget.cancel && m_budget.cancel->load(std::memory_order_relaxed)) return m_stopped = true;
+    if (m_budget.maxTime.count() > 0 && Clock::now() - m_start >= m_budget.maxTime) return m_stopped = true;
+    if (m_table.Bytes() + m_layer.Bytes() > m_budget.maxMemoryBytes) return m_stopped = true;
+  }
+  return false;
+}
+
+std::vector<SolverMove> Planner::PathTo(std::int32_t node) const {
+  std::vector<SolverMove> moves;
+  for (std::int32_t i = node; m_table[i].parent >= 0; i = m_table[i].parent) {
+    const Node& n = m_table[i];
+    moves.push_back(SolverMove{CellPos{n.from / kBoardSide, n.from % kBoardSide},
+                               CellPos{n.to / kBoardSide, n.to % kBoardSide}});
+  }
+  std::reverse(moves.begin(), moves.end());
+  return moves;
+}
+
+Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap, int maxDepth) {
+  m_table.Clear();
+  m_foundNode = -1;
+  std::vector<std::int32_t> frontier{m_table.Insert(Pack(root, model == Model::kReplay ? draws : 0), -1, 0, 0)};
+  std::vector<std::int32_t> next;
+  const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
+  for (int depth = 0; !frontier.empty(); ++depth) {
+    if (depth == maxDepth) return Stage::kShallow;
+    next.clear();
+    for (std::int32_t parent : frontier) {
+      const Key key = m_table[parent].key;
+      const bool more = Expand(Unpack(key), DrawsOf(key), model,
+                               [&](int from, int to, const CellArray& child, std::uint32_t after) {
+                                 if (Stop() || m_nodes >= stopAt) return false;
+                                 ++m_nodes;
+                                 const std::int32_t c =
+                                     m_table.Insert(Pack(child, model == Model::kReplay ? after : 0), parent, from, to);
+                                 if (c < 0) return true;
+                                 if (IsCleared(child, m_target)) {
+                                   m_foundNode = c;
+                                   return false;
+                                 }
+                                 next.push_back(c);
+                                 return true;
+                               });
+      if (m_foundNode >= 0) return Stage::kFound;
+      if (!more) return Stage::kStopped;
+    }
+    frontier.swap(next);
+  }
+  return Stage::kExhausted;
+}
+
+// Beam search: every layer keeps the width best-scored new positions.
+Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned, int maxDepth,
+                    std::int64_t cap) {
+  const std::int64_t stopAt = cap < 0 ? m_budget.maxNodes : std::min(m_budget.maxNodes, m_nodes + cap);
+  // The table keeps the positions the beam kept, with their way back; the
+  // layer's own table the new ones of one layer, most of which are dropped.
+  m_table.Clear();
+  m_foundNode = -1;
+  pruned = false;
+  std::vector<std::int32_t> layer{m_table.Insert(Pack(root, draws), -1, 0, 0)};
+  std::vector<std::pair<int, std::int32_t>> candidates;
+  for (int depth = 0; depth < maxDepth && !layer.empty(); ++depth) {
+    candidates.clear();
+    m_layer.Clear();
+    for (std::int32_t parent : layer) {
+      const Key key = m_table[parent].key;
+      const bool more = Expand(Unpack(key), DrawsOf(key), Model::kReplay,
+                               [&](int from, int to, const CellArray& child, std::uint32_t after) {
+                                 if (Stop() || m_nodes >= stopAt) return false;
+                                 ++m_nodes;
+                                 const Key k = Pack(child, after);
+                                 if (m_table.Contains(k)) return true;
+                                 if (IsCleared(child, m_target)) {
+                                   m_foundNode = m_table.Insert(k, parent, from, to);
+                                   return false;
+                                 }
+                                 const std::int32_t c = m_layer.Insert(k, parent, from, to);
+                                 if (c >= 0) candidates.emplace_back(Score(child), c);
+                                 return true;
+                               });
+      if (m_foundNode >= 0) return Stage::kFound;
+      if (!more) return Stage::kStopped;
+    }
+    if (candidates.size() > width) {
+      pruned = true;
+      std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(width), candidates.end());
+      candidates.resize(width);
+    }
+    layer.clear();
+    for (const auto& c : candidates) {
+      const Node& n = m_layer[c.second];
+      layer.push_back(m_table.Insert(n.key, n.parent, n.from, n.to));
+    }
+  }
+  return layer.empty() ? Stage::kExhausted : Stage::kShallow;
+}
+
+// Wider beams, each kept below the best length so far, look for a shorter
+// sequence; a beam that never had to drop a position proves none exists.
+void Planner::Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result) {
+  result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+  result.firstLength = result.moves.size();
+  const std::int64_t spare = m_nodes * m_budget.polish;
+  const std::int64_t until = std::min(m_budget.maxNodes, m_nodes + spare);
+  // The start is not cleared, so one move is as short as it gets.
+  for (std::size_t w = width * kBeamGrowth; !m_stopped && m_nodes < until && result.moves.size() > 1;
+       w *= kBeamGrowth) {
+    bool pruned = false;
+    const Stage stage = Beam(root, draws, w, pruned, static_cast<int>(result.moves.size()) - 1, until - m_nodes);
+    if (stage == Stage::kFound) {
+      result.moves = PathTo(m_foundNode);
+      continue;
+    }
+    if (stage == Stage::kStopped) return;
+    // Every position short of the best length was seen, none of them cleared.
+    if (!pruned) {
+      result.shortest = true;
+      return;
+    }
+  }
+  if (result.moves.size() == 1) result.shortest = true;
+}
+
+SolveResult Planner::Run(const CellArray& heights) {
+  SolveResult result;
+  std::uint32_t draws = 0;
+  CellArray root{};
+  const auto finish = [&](SolveAnswer answer) {
+    if (answer == SolveAnswer::kCleared) {
+      Replay(root, draws, result.moves, &result.positions);
+      if (result.firstLength == 0) {
+        result.firstLength = result.moves.size();
+        result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+      }
+    }
+    result.answer = answer;
+    result.nodes = m_nodes;
+    result.seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+    return result;
+  };
+
+  // Books stay on the board and pillars stay put: a board whose count or
+  // pillars differ from the target's never matches it.
+  int books = 0;
+  int wanted = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    const int v = heights[static_cast<std::size_t>(i)];
+    const int t = m_target[static_cast<std::size_t>(i)];
+    if (v != kPillar && (v < 0 || v > kMaxHeight)) return finish(SolveAnswer::kUnknown);
+    if ((v == kPillar) != (t == kPillar) || (t != kPillar && (t < 0 || t > kMaxHeight))) return finish(SolveAnswer::kCannot);
+    if (v > 0) books += v;
+    if (t > 0) wanted += t;
+  }
+  if (books != wanted) return finish(SolveAnswer::kCannot);
+  PrepareLines(heights);
+
+  // Shapes standing at the start resolve before the first move, as in play.
+  ResetScratch(heights);
+  m_game.ChainSearch();
+  ResolveChains(draws);
+  root = m_s.m_heights;
+  if (IsCleared(root, m_target)) {
+    result.shortest = true;
+    return finish(SolveAnswer::kCleared);
+  }
+
+  // Near flat, a narrow beam gives a first length; breadth-first search below
+  // it either finds a shorter sequence or shows there is none.
+  if (DeviationFromFlat(root) <= kBreadthFirstDeviation) {
+    bool pruned = false;
+    const Stage quick = Beam(root, draws, kFirstBeamWidth, pruned);
+    if (quick == Stage::kExhausted && !pruned) return finish(SolveAnswer::kCannot);
+    const bool found = quick == Stage::kFound;
+    if (found) {
+      result.moves = PathTo(m_foundNode);
+      Shorten(root, draws, kFirstBeamWidth, result);
+    }
+    if (!result.shortest && !m_stopped && (!found || result.moves.size() <= kBreadthFirstDepth + 1)) {
+      const int below = found ? static_cast<int>(result.moves.size()) - 1 : kMaxPlanLength;
+      const Stage stage =
+          Breadth(root, draws, Model::kReplay, std::min(m_budget.maxNodes / 2, kBreadthFirstCap), below);
+      if (stage == Stage::kFound) {
+        result.moves = PathTo(m_foundNode);
+        result.shortest = true;
+        return finish(SolveAnswer::kCleared);
+      }
+      if (stage == Stage::kExhausted && !found) return finish(SolveAnswer::kCannot);
+      if (stage == Stage::kExhausted || stage == Stage::kShallow) result.shortest = found;
+    }
+    if (found) return finish(SolveAnswer::kCleared);
+  }
+
+  // Beams of growing width look for a sequence. Between them, once the beams
+  // have spent a fair share, breadth-first search with chains picking freely
+  // tries to prove the board hopeless: it only adds ways on, so if even then
+  // nothing clears, nothing the generator picks will.
+  std::int64_t proofGiven = 0;
+  for (std::size_t width = kFirstBeamWidth; !m_stopped; width *= kBeamGrowth) {
+    bool pruned = false;
+    const Stage stage = Beam(root, draws, width, pruned);
+    if (stage == Stage::kFound) {
+      result.moves = PathTo(m_foundNode);
+      Shorten(root, draws, width, result);
+      return finish(SolveAnswer::kCleared);
+    }
+    if (stage == Stage::kExhausted && !pruned) return finish(SolveAnswer::kCannot);
+    if (stage == Stage::kStopped) break;
+    if (width < kProofFromWidth || m_nodes < 2 * proofGiven) continue;
+    proofGiven = m_nodes;
+    const Stage proof = Breadth(root, draws, Model::kAnyChoice, proofGiven);
+    if (proof == Stage::kExhausted) return finish(SolveAnswer::kCannot);
+    if (proof == Stage::kFound) {
+      std::vector<SolverMove> moves = PathTo(m_foundNode);
+      if (Replay(root, draws, moves)) {
+        result.moves = std::move(moves);
+        result.shortest = true;
+        return finish(SolveAnswer::kCleared);
+      }
+    }
+  }
+  return finish(SolveAnswer::kUnknown);
+}
+
+}  // namespace
+
+SolveResult Solve(const CellArray& heights, const CellArray& target, const Random& generator,
+                  const SolverBudget& budget) {
+  Planner planner(target, generator, budget);
+  return planner.Run(heights);
+}
+
+std::optional<SolverMove> NextSolverMove(const BoardState& state, const Random& generator,
+                                         const SolverBudget& budget) {
+  const bool inPlay = state.m_phase == Idle || state.m_phase == Selected;
+  if (!inPlay || state.m_pendingSteps > 1 || state.m_chainPending || state.m_pillarMoveState != 0) return std::nullopt;
+  const SolveResult r = Solve(state.m_heights, state.m_target, generator, budget);
+  if (r.answer != SolveAnswer::kCleared || r.moves.empty()) return std::nullopt;
+  return r.moves.front();
+}
+
+const char* SolveAnswerName(SolveAnswer answer) {
+  switch (answer) {
+    case SolveAnswer::kCleared:
+      return "cleared";
+    case SolveAnswer::kCannot:
+      return "cannot";
+    case SolveAnswer::kUnknown:
+      break;
+  }
+  return "unknown";
+}
+
+}  // namespace shelfy

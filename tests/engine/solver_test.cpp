@@ -1,0 +1,347 @@
+// The solver's three answers, checked by playing its moves through the real
+// game and against a plain exhaustive search that plays the game itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "solver.h"
+
+namespace shelfy::testing {
+namespace {
+
+CellArray TargetOf(const CellArray& heights) {
+  CellArray t{};
+  for (int i = 0; i < kCellCount; ++i) t[i] = heights[i] == kPillar ? kPillar : kFlatHeight;
+  return t;
+}
+
+SolverBudget Nodes(std::int64_t n) {
+  SolverBudget b;
+  b.maxNodes = n;
+  b.maxTime = std::chrono::milliseconds(0);
+  return b;
+}
+
+// A game in beginner mode on the position, its starting chains resolved.
+void StartBeginner(HeadlessGame& g, const CellArray& heights) {
+  g.Engine().SetBeginnerMode(true);
+  ASSERT_TRUE(g.Load(heights));
+  ASSERT_TRUE(g.Settle());
+}
+
+void DealBeginner(HeadlessGame& g) {
+  g.Engine().SetBeginnerMode(true);
+  g.NewGame();
+  ASSERT_TRUE(g.Settle());
+}
+
+// Plays one move as a player does; true when it ended the game.
+bool Play(HeadlessGame& g, const SolverMove& m) {
+  g.Click({m.source});
+  g.Tick();
+  g.Click({m.target});
+  EXPECT_TRUE(g.Settle());
+  return g.m_finished.has_value();
+}
+
+// Plays the moves; true when the last one, and no earlier one, cleared the board.
+bool PlaysToClear(HeadlessGame& g, const std::vector<SolverMove>& moves) {
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (!g.Engine().CanMove(moves[i].source, moves[i].target)) return false;
+    if (Play(g, moves[i])) return i + 1 == moves.size();
+  }
+  return false;
+}
+
+SolveResult SolveInPlay(HeadlessGame& g, const SolverBudget& budget = {}) {
+  return Solve(g.State().m_heights, g.State().m_target, g.Rng(), budget);
+}
+
+TEST(Solver, OneMoveFromFlat) {
+  HeadlessGame g(3);
+  StartBeginner(g, FlatWith({{2, 2, 5}, {2, 3, 3}}));
+  const SolveResult r = SolveInPlay(g);
+  ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+  ASSERT_EQ(r.moves.size(), 1u);
+  EXPECT_TRUE(r.shortest);
+  ASSERT_EQ(r.positions.size(), 1u);
+  EXPECT_EQ(r.positions[0], Flat());
+  EXPECT_TRUE(PlaysToClear(g, r.moves));
+}
+
+TEST(Solver, AlreadyFlatNeedsNoMove) {
+  const SolveResult r = Solve(Flat(), Flat(), Random(1));
+  EXPECT_EQ(r.answer, SolveAnswer::kCleared);
+  EXPECT_TRUE(r.moves.empty());
+}
+
+// Four cells are off, so no single move clears by itself; the one that lifts
+// (0,3) to 5 makes 3 3 5 5, whose chain step levels the row.
+TEST(Solver, UsesAChainThatFinishesTheBoard) {
+  const CellArray b = FlatWith({{0, 0, 3}, {0, 1, 3}, {0, 2, 5}, {1, 3, 5}});
+  HeadlessGame g(5);
+  StartBeginner(g, b);
+  ASSERT_EQ(g.State().m_heights, b) << "no chain stands at the start";
+  const SolveResult r = SolveInPlay(g);
+  ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+  ASSERT_EQ(r.moves.size(), 1u);
+  EXPECT_EQ(r.moves[0], (SolverMove{CellPos{1, 3}, CellPos{0, 3}}));
+  EXPECT_TRUE(PlaysToClear(g, r.moves));
+  EXPECT_EQ(g.m_finished->chain, 1);
+}
+
+// Shapes standing in the given position resolve before the first move, with
+// the generator's first draw, exactly as when the position is put in play.
+TEST(Solver, ChainsStandingAtTheStartResolveFirst) {
+  const CellArray b = FlatWith({{0, 0, 3}, {0, 1, 3}, {0, 2, 5}, {0, 3, 5}});
+  const SolveResult r = Solve(b, TargetOf(b), Random(9));
+  EXPECT_EQ(r.answer, SolveAnswer::kCleared);
+  EXPECT_TRUE(r.moves.empty());
+}
+
+struct Hopeless {
+  const char* name;
+  CellArray heights;
+};
+
+TEST(Solver, ProvesHopelessBoards) {
+  CellArray twoCells{};
+  twoCells.fill(kPillar);
+  twoCells[CellIndex(2, 2)] = 6;
+  twoCells[CellIndex(2, 3)] = 2;
+  // Three cells in a corridor: a few positions are reachable, none level.
+  CellArray corridor{};
+  corridor.fill(kPillar);
+  corridor[CellIndex(0, 0)] = 6;
+  corridor[CellIndex(0, 1)] = 2;
+  corridor[CellIndex(0, 2)] = 4;
+  // Two islands: a book never crosses the pillars from one to the other.
+  CellArray split{};
+  split.fill(kPillar);
+  split[CellIndex(0, 0)] = 5;
+  split[CellIndex(0, 1)] = 4;
+  split[CellIndex(5, 4)] = 3;
+  split[CellIndex(5, 5)] = 4;
+  const Hopeless cases[] = {
+      {"6 and 2 among pillars", twoCells},
+      {"6 2 4 in a corridor", corridor},
+      {"one book too many", FlatWith({{3, 3, 5}})},
+      {"one book too few", FlatWith({{0, 0, 3}})},
+      {"two regions out of balance", split},
+  };
+  for (const Hopeless& c : cases) {
+    const SolveResult r = Solve(c.heights, TargetOf(c.heights), Random(1), Nodes(1'000'000));
+    EXPECT_EQ(r.answer, SolveAnswer::kCannot) << c.name;
+    EXPECT_TRUE(r.moves.empty()) << c.name;
+  }
+}
+
+// A small board too rough for the breadth-first start: the beams clear it,
+// however narrow beams fare on it first.
+TEST(Solver, BeamsClearASmallRoughBoard) {
+  CellArray b{};
+  b.fill(kPillar);
+  const int cells[] = {2, 5, 1, 2, 4, 6, 8, 4};
+  for (int i = 0; i < 8; ++i) b[CellIndex(i / 4, i % 4)] = cells[i];
+  SolverBudget budget = Nodes(2'000'000);
+  budget.polish = 0;
+  HeadlessGame g(1);
+  StartBeginner(g, b);
+  const SolveResult r = SolveInPlay(g, budget);
+  ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+  EXPECT_TRUE(PlaysToClear(g, r.moves));
+}
+
+// Too rough for the breadth-first start and too wide for a narrow beam to see
+// all of it: an island of 8 1 that can never move beside a block one book
+// short. The search goes on until it has seen every position.
+TEST(Solver, ProvesAHopelessRoughBoardPastTheBeams) {
+  CellArray b{};
+  b.fill(kPillar);
+  b[CellIndex(0, 0)] = 8;
+  b[CellIndex(0, 1)] = 1;
+  const int block[] = {4, 4, 4, 4, 4, 3};
+  for (int i = 0; i < 6; ++i) b[CellIndex(3 + i / 3, 2 + i % 3)] = block[i];
+  const SolveResult r = Solve(b, TargetOf(b), Random(1), Nodes(5'000'000));
+  EXPECT_EQ(r.answer, SolveAnswer::kCannot);
+  EXPECT_GT(r.nodes, 10'000) << "more than a glance was needed";
+}
+
+TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
+  HeadlessGame g(11);
+  DealBeginner(g);
+  const SolveResult r = SolveInPlay(g, Nodes(500));
+  EXPECT_EQ(r.answer, SolveAnswer::kUnknown);
+  EXPECT_TRUE(r.moves.empty());
+  EXPECT_LE(r.nodes, 500);
+
+  SolverBudget small = Nodes(100'000'000);
+  small.maxMemoryBytes = 1;
+  const SolveResult cramped = SolveInPlay(g, small);
+  EXPECT_EQ(cramped.answer, SolveAnswer::kUnknown) << "the memory bound holds the search";
+  EXPECT_LT(cramped.nodes, 1000);
+
+  // A small hopeless board is not proved so within a tiny budget either.
+  CellArray split{};
+  split.fill(kPillar);
+  split[CellIndex(0, 0)] = 5;
+  split[CellIndex(0, 1)] = 4;
+  split[CellIndex(5, 4)] = 3;
+  split[CellIndex(5, 5)] = 4;
+  EXPECT_EQ(Solve(split, TargetOf(split), Random(1), Nodes(1)).answer, SolveAnswer::kUnknown);
+  EXPECT_EQ(Solve(split, TargetOf(split), Random(1), Nodes(100)).answer, SolveAnswer::kCannot);
+}
+
+TEST(Solver, StopsWhenCancelled) {
+  HeadlessGame g(11);
+  DealBeginner(g);
+  std::atomic<bool> cancel{true};
+  SolverBudget b = Nodes(100'000'000);
+  b.cancel = &cancel;
+  const SolveResult r = SolveInPlay(g, b);
+  EXPECT_EQ(r.answer, SolveAnswer::kUnknown);
+  EXPECT_LT(r.nodes, 100'000);
+}
+
+// Generated boards: the sequence replays through a fresh game of the same seed.
+TEST(Solver, GeneratedBoardsReplayToAClear) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    HeadlessGame g(seed);
+    DealBeginner(g);
+    const SolveResult r = SolveInPlay(g, Nodes(20'000'000));
+    ASSERT_EQ(r.answer, SolveAnswer::kCleared) << "seed " << seed;
+    HeadlessGame replay(seed);
+    DealBeginner(replay);
+    EXPECT_TRUE(PlaysToClear(replay, r.moves)) << "seed " << seed;
+  }
+}
+
+// With a generator other than the game's, chain picks may differ from the
+// plan: following it while the board shows the predicted heights, and
+// planning again with the game's own generator when it does not, clears.
+TEST(Solver, PlanningAgainWhereChainsPickedOtherwiseClears) {
+  int replans = 0;
+  for (std::uint32_t seed = 21; seed < 61 && replans < 2; ++seed) {
+    HeadlessGame g(seed);
+    DealBeginner(g);
+    SolveResult plan = Solve(g.State().m_heights, g.State().m_target, Random(777), Nodes(20'000'000));
+    ASSERT_EQ(plan.answer, SolveAnswer::kCleared);
+    std::size_t step = 0;
+    for (int moves = 0; !g.m_finished && moves < 400; ++moves) {
+      ASSERT_LT(step, plan.moves.size());
+      Play(g, plan.moves[step]);
+      if (g.m_finished) break;
+      if (g.State().m_heights == plan.positions[step]) {
+        ++step;
+        continue;
+      }
+      ++replans;
+      plan = SolveInPlay(g, Nodes(20'000'000));
+      ASSERT_EQ(plan.answer, SolveAnswer::kCleared);
+      step = 0;
+    }
+    EXPECT_TRUE(g.m_finished.has_value()) << "seed " << seed;
+  }
+  EXPECT_GE(replans, 1) << "the stale generator should have mispredicted a chain";
+}
+
+TEST(Solver, NextMoveIsTheFirstOfAPlan) {
+  HeadlessGame g(21);
+  DealBeginner(g);
+  const std::optional<SolverMove> next = NextSolverMove(g.State(), g.Rng(), Nodes(20'000'000));
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(*next, SolveInPlay(g, Nodes(20'000'000)).moves.front());
+  EXPECT_TRUE(g.Engine().CanMove(next->source, next->target));
+}
+
+TEST(Solver, NoNextMoveWhileSomethingIsUnresolved) {
+  HeadlessGame g(3);
+  StartBeginner(g, FlatWith({{2, 2, 5}, {2, 3, 3}}));
+  EXPECT_TRUE(NextSolverMove(g.State(), g.Rng()).has_value());
+  g.Click({CellPos{2, 2}});
+  g.Tick();
+  g.Click({CellPos{2, 3}});
+  ASSERT_EQ(g.State().m_pendingSteps, 2);
+  EXPECT_FALSE(NextSolverMove(g.State(), g.Rng()).has_value());
+}
+
+// A copy of a game in play: the whole position and the generator.
+void CopyGame(HeadlessGame& from, HeadlessGame& to) {
+  to.State() = from.State();
+  to.Rng() = from.Rng();
+  to.Engine().SetBeginnerMode(from.Engine().BeginnerMode());
+  to.m_timerRunning = from.m_timerRunning;
+  to.m_timerPeriod = from.m_timerPeriod;
+}
+
+// A plain breadth-first search that plays every move through a game of its
+// own: the shortest number of moves to a clear, or -1 past maxDepth.
+// Positions are told apart by heights and by the chain steps, one draw each.
+int ShortestByPlaying(HeadlessGame& start, int maxDepth) {
+  struct Reached {
+    std::unique_ptr<HeadlessGame> game;
+    int draws = 0;
+  };
+  std::vector<Reached> layer;
+  layer.push_back(Reached{std::make_unique<HeadlessGame>(1), 0});
+  CopyGame(start, *layer[0].game);
+  std::set<std::pair<CellArray, int>> seen;
+  HeadlessGame scratch(1);
+  for (int depth = 1; depth <= maxDepth; ++depth) {
+    std::vector<Reached> next;
+    for (const Reached& at : layer) {
+      for (int s = 0; s < kCellCount; ++s) {
+        for (int t = 0; t < kCellCount; ++t) {
+          const SolverMove m{CellPos{s / 6, s % 6}, CellPos{t / 6, t % 6}};
+          if (!at.game->Engine().CanMove(m.source, m.target)) continue;
+          CopyGame(*at.game, scratch);
+          if (Play(scratch, m)) return depth;
+          const int draws = at.draws + scratch.State().m_chain;
+          if (depth == maxDepth || !seen.insert({scratch.State().m_heights, draws}).second) continue;
+          next.push_back(Reached{std::make_unique<HeadlessGame>(1), draws});
+          CopyGame(scratch, *next.back().game);
+        }
+      }
+    }
+    layer = std::move(next);
+  }
+  return -1;
+}
+
+// Small problems: the last moves of generated games. The solver's answer is a
+// shortest one, as the exhaustive search finds it. (Three moves out, the
+// search plays some hundred thousand games; two seeds go that far.)
+TEST(Solver, NearFlatAnswersAreShortest) {
+  struct Case {
+    std::uint32_t seed;
+    int farthest;
+  };
+  int checked = 0;
+  for (const Case c : {Case{1, 2}, Case{2, 3}, Case{3, 2}, Case{4, 2}, Case{5, 3}, Case{7, 2}, Case{8, 2}}) {
+    HeadlessGame g(c.seed);
+    DealBeginner(g);
+    const SolveResult full = SolveInPlay(g, Nodes(20'000'000));
+    ASSERT_EQ(full.answer, SolveAnswer::kCleared);
+    const std::size_t n = full.moves.size();
+    ASSERT_GE(n, static_cast<std::size_t>(c.farthest));
+    for (std::size_t i = 0; i + static_cast<std::size_t>(c.farthest) < n; ++i) Play(g, full.moves[i]);
+    for (int left = c.farthest; left >= 1; --left) {
+      ASSERT_LE(DeviationFromFlat(g.State().m_heights), 8);
+      const SolveResult r = SolveInPlay(g, Nodes(5'000'000));
+      ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+      EXPECT_TRUE(r.shortest);
+      EXPECT_EQ(static_cast<int>(r.moves.size()), ShortestByPlaying(g, left))
+          << "seed " << c.seed << ", " << left << " moves left";
+      ++checked;
+      Play(g, full.moves[n - static_cast<std::size_t>(left)]);
+    }
+  }
+  EXPECT_EQ(checked, 16);
+}
+
+}  // namespace
+}  // namespace shelfy::testing
