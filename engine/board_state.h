@@ -45,6 +45,7 @@ struct Match {
   int row = 0;
   int col = 0;
   int shape = 0;
+  friend bool operator==(const Match&, const Match&) = default;
 };
 
 constexpr int CellIndex(int row, int col) { return row * kBoardSide + col; }
@@ -133,6 +134,8 @@ struct BoardState {
   bool InPlay() const { return m_phase == Idle || m_phase == Selected; }
   bool HasSelection() const { return m_selRow >= 0 && m_selCol >= 0; }
   int HeightAt(CellPos p) const { return m_heights[CellIndex(p)]; }
+
+  friend bool operator==(const BoardState&, const BoardState&) = default;
 };
 
 // True when every cell equals its target entry.

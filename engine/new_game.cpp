@@ -14,6 +14,8 @@ bool Game::StartGame(StartQuestion question, StartLayout layout) {
     if (m_s.m_editMode) {
       if (m_s.m_editChangeLevel > 0 && ask && !m_host.AskYesNo(texts::kAbandonEdit)) return false;
       m_host.LeaveEditor(ask);
+      // Its own question declined: the editor stays, and so does its board.
+      if (m_s.m_editMode) return false;
     } else if (ask && !m_host.AskYesNo(texts::kAbandonGame)) {
       return false;
     }

@@ -45,6 +45,12 @@ void SettingsStore::WriteString(Setting id, int mode, int place, const QString& 
   WriteString(Section(), SettingName(id, mode, place), value);
 }
 
+void SettingsStore::WriteStrings(std::span<const PlaceValue> values) {
+  QSettings settings(kCompanyName, kApplicationName);
+  for (const PlaceValue& v : values) settings.setValue(Key(Section(), SettingName(v.id, v.mode, v.place)), v.value);
+  settings.sync();
+}
+
 QByteArray SettingsStore::ReadBytes(const QString& key) const {
   const QSettings settings(kCompanyName, kApplicationName);
   const QVariant v = settings.value(key);

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <span>
+
 #include "settings_table.h"
 
 namespace shelfy {
@@ -25,6 +27,15 @@ class SettingsStore {
   // The per-mode, per-place rows.
   QString ReadString(Setting id, int mode, int place) const;
   void WriteString(Setting id, int mode, int place, const QString& value);
+
+  // Several per-place values at once, in order: the disk sees all or none.
+  struct PlaceValue {
+    Setting id;
+    int mode;
+    int place;
+    QString value;
+  };
+  void WriteStrings(std::span<const PlaceValue> values);
 
   // Raw values for the framework's own groups (bar state).
   QByteArray ReadBytes(const QString& key) const;

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #include <optional>
@@ -11,6 +12,9 @@ namespace shelfy {
 namespace {
 
 constexpr std::int64_t kFileHeaderSize = 14;
+// Every information header we read begins with the 40-byte one; the later
+// versions (52, 56, 108, 124 bytes) add colour masks where the 40-byte form
+// keeps its bit-field masks, then colour-space fields we do not need.
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::int64_t kMaskBlockSize = 12;  // three colour masks after the header
 constexpr std::uint32_t kRgb = 0;
@@ -27,7 +31,12 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
+bool KnownHeaderSize(std::uint32_t size) {
+  return size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
 struct Info {
+  std::uint32_t headerSize = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   int bitCount = 0;
@@ -38,12 +47,17 @@ struct Info {
   bool RunLength() const { return compression == kRle8 || compression == kRle4; }
   bool TopDown() const { return height < 0; }
   std::int64_t Rows() const { return height < 0 ? -std::int64_t{height} : height; }
-  // Where the colour table starts in the header block.
-  std::int64_t TableStart() const { return kInfoHeaderSize + (compression == kBitfields ? kMaskBlockSize : 0); }
+  // Where the colour table starts in the header block: after the header, and
+  // after the masks that follow a 40-byte one.
+  std::int64_t TableStart() const {
+    const std::int64_t masksEnd = kInfoHeaderSize + (compression == kBitfields ? kMaskBlockSize : 0);
+    return std::max<std::int64_t>(headerSize, masksEnd);
+  }
 };
 
 Info ParseInfo(const std::vector<std::uint8_t>& h) {
   Info info;
+  info.headerSize = U32(&h[0]);
   info.width = S32(&h[4]);
   info.height = S32(&h[8]);
   info.bitCount = U16(&h[14]);
@@ -81,18 +95,35 @@ std::optional<std::int64_t> ReadFileHeader(QIODevice& file) {
   return headerBlock;
 }
 
-// The information header and what follows it up to the pixels; only the
-// 40-byte header is understood.
+// The information header and what follows it up to the pixels; the old
+// 12-byte form of OS/2 has another layout and is refused.
 bool ReadHeaderBlock(QIODevice& file, std::int64_t size, std::vector<std::uint8_t>& header) {
   header.resize(static_cast<std::size_t>(size));
   if (!ReadExactly(file, header.data(), size)) return false;
-  return U32(&header[0]) == kInfoHeaderSize;
+  const std::uint32_t headerSize = U32(&header[0]);
+  return KnownHeaderSize(headerSize) && headerSize <= size;
 }
 
+bool WithinLimits(std::int64_t width, std::int64_t rows) {
+  return width <= CDib::kMaxDimension && rows <= CDib::kMaxDimension && width * rows <= CDib::kMaxPixels;
+}
+
+// Uncompressed pictures of any size are read (the file must hold their
+// rows); run-length ones, whose data can claim any size in a few bytes,
+// only within the limits.
 bool DimensionsAllowed(const Info& info) {
-  if (info.width <= 0 || info.width > CDib::kMaxDimension) return false;
-  if (info.height == 0 || info.height < -CDib::kMaxDimension || info.height > CDib::kMaxDimension) return false;
-  return std::int64_t{info.width} * info.Rows() <= CDib::kMaxPixels;
+  if (info.width <= 0 || info.height == 0 || info.height == INT32_MIN) return false;
+  return !info.RunLength() || WithinLimits(info.width, info.Rows());
+}
+
+// The smallest whole factor that brings the picture within the limits.
+int Reduction(const Info& info) {
+  const std::int64_t w = info.width;
+  const std::int64_t h = info.Rows();
+  std::int64_t k = std::max<std::int64_t>({1, (w + CDib::kMaxDimension - 1) / CDib::kMaxDimension,
+                                           (h + CDib::kMaxDimension - 1) / CDib::kMaxDimension});
+  while (!WithinLimits((w + k - 1) / k, (h + k - 1) / k)) ++k;
+  return static_cast<int>(k);
 }
 
 // Bit count and compression together, and the masks in the header block
@@ -123,14 +154,26 @@ std::optional<std::int64_t> ColourCountFits(const Info& info, std::int64_t heade
   return colours;
 }
 
-// The pixel data: the declared size, or the padded rows when none is given.
+// Whether the file holds every padded row; never overflows.
+bool HoldsRows(QIODevice& file, const Info& info) {
+  return info.Rows() <= file.bytesAvailable() / RowStride(info.bitCount, info.width);
+}
+
+// The pixel data. The declared size is only a hint: uncompressed pictures
+// need their padded rows, whatever it says, and take more only when the file
+// holds it; run-length data without a size runs to the end of the file and
+// is decoded within whatever it holds.
 bool ReadPixelData(QIODevice& file, const Info& info, std::vector<std::uint8_t>& bits) {
-  const std::int64_t needed = RowStride(info.bitCount, info.width) * info.Rows();
-  const std::int64_t size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : needed;
-  // A declared size too small for the rows would make the conversion read
-  // past the data; run-length data is decoded within whatever it holds.
-  if (size < needed && !info.RunLength()) return false;
-  if (size > file.bytesAvailable()) return false;
+  const std::int64_t available = file.bytesAvailable();
+  std::int64_t size = 0;
+  if (info.RunLength()) {
+    size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : available;
+    if (size > available) return false;
+  } else {
+    if (!HoldsRows(file, info)) return false;
+    const std::int64_t needed = RowStride(info.bitCount, info.width) * info.Rows();
+    size = std::clamp<std::int64_t>(info.sizeImage, needed, available);
+  }
   bits.resize(static_cast<std::size_t>(size));
   return ReadExactly(file, bits.data(), size);
 }
@@ -194,6 +237,51 @@ QRgb RowPixel(const std::uint8_t* row, int x, int bitCount, const Palette& palet
     case 32: return channels(U32(row + 4 * x));
     default: return qRgb(0, 0, 0);
   }
+}
+
+// A picture past the limits, read row by row and reduced by a whole factor
+// as it is read: each pixel of the result is the average of a square of
+// source pixels. Only one source row and one row of sums are held.
+bool ReadReduced(QIODevice& file, const Info& info, const std::vector<std::uint8_t>& header, std::int64_t colours,
+                 std::vector<QRgb>& pixels, int& width, int& height) {
+  if (!HoldsRows(file, info)) return false;
+  const int k = Reduction(info);
+  const std::int64_t rows = info.Rows();
+  width = static_cast<int>((info.width + k - 1) / k);
+  height = static_cast<int>((rows + k - 1) / k);
+  pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  const Palette palette{header.data() + info.TableStart(), colours};
+  const Channels channels = PixelChannels(info, header);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(RowStride(info.bitCount, info.width)));
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 3, 0);
+  std::int64_t rowsInSums = 0;
+  auto flush = [&](std::int64_t outRow) {
+    for (int ox = 0; ox < width; ++ox) {
+      const std::int64_t columns = std::min<std::int64_t>(k, info.width - std::int64_t{ox} * k);
+      const std::uint64_t n = static_cast<std::uint64_t>(columns * rowsInSums);
+      const std::uint64_t* sum = &sums[static_cast<std::size_t>(ox) * 3];
+      pixels[static_cast<std::size_t>(outRow * width + ox)] =
+          qRgb(static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n));
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    rowsInSums = 0;
+  };
+  for (std::int64_t fileRow = 0; fileRow < rows; ++fileRow) {
+    if (!ReadExactly(file, row.data(), static_cast<std::int64_t>(row.size()))) return false;
+    const std::int64_t y = info.TopDown() ? fileRow : rows - 1 - fileRow;
+    for (std::int64_t x = 0; x < info.width; ++x) {
+      const QRgb p = RowPixel(row.data(), static_cast<int>(x), info.bitCount, palette, channels);
+      std::uint64_t* sum = &sums[static_cast<std::size_t>(x / k) * 3];
+      sum[0] += static_cast<std::uint64_t>(qRed(p));
+      sum[1] += static_cast<std::uint64_t>(qGreen(p));
+      sum[2] += static_cast<std::uint64_t>(qBlue(p));
+    }
+    ++rowsInSums;
+    // A square is complete at the last of its rows in file order.
+    const bool squareDone = info.TopDown() ? (y % k == k - 1 || y == rows - 1) : (y % k == 0);
+    if (squareDone) flush(y / k);
+  }
+  return true;
 }
 
 // Uncompressed rows, top-down or bottom-up, each padded to four bytes.
@@ -300,6 +388,9 @@ void CDib::Release() {
   m_header.shrink_to_fit();
   m_bits.clear();
   m_bits.shrink_to_fit();
+  m_reduced.clear();
+  m_reduced.shrink_to_fit();
+  m_reducedWidth = m_reducedHeight = 0;
   m_colourCount = 0;
 }
 
@@ -310,20 +401,38 @@ bool CDib::ReadBmp(QIODevice& file) {
 
   std::vector<std::uint8_t> header;
   std::vector<std::uint8_t> bits;
+  std::vector<QRgb> reduced;
+  int reducedWidth = 0;
+  int reducedHeight = 0;
   std::optional<std::int64_t> colours;
   try {
     if (!ReadHeaderBlock(file, *headerBlock, header)) return false;
     const Info info = ParseInfo(header);
     if (!DimensionsAllowed(info) || !FormatSupported(info, *headerBlock)) return false;
     colours = ColourCountFits(info, *headerBlock);
-    if (!colours || !ReadPixelData(file, info, bits)) return false;
+    if (!colours) return false;
+    if (WithinLimits(info.width, info.Rows())) {
+      if (!ReadPixelData(file, info, bits)) return false;
+    } else if (!ReadReduced(file, info, header, *colours, reduced, reducedWidth, reducedHeight)) {
+      return false;
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
   m_header = std::move(header);
   m_bits = std::move(bits);
+  m_reduced = std::move(reduced);
+  m_reducedWidth = reducedWidth;
+  m_reducedHeight = reducedHeight;
   m_colourCount = *colours;
   return true;
+}
+
+QSize CDib::PictureSize() const {
+  if (m_header.empty()) return {};
+  if (!m_reduced.empty()) return QSize(m_reducedWidth, m_reducedHeight);
+  const Info info = ParseInfo(m_header);
+  return QSize(info.width, static_cast<int>(info.Rows()));
 }
 
 std::pair<int, int> CDib::GetDimensions() const {
@@ -335,8 +444,15 @@ std::pair<int, int> CDib::GetDimensions() const {
 QImage CDib::CreateDeviceBitmap() const {
   if (m_header.empty()) return {};
   const Info info = ParseInfo(m_header);
-  QImage image(info.width, static_cast<int>(info.Rows()), QImage::Format_RGB32);
+  QImage image(PictureSize(), QImage::Format_RGB32);
   if (image.isNull()) return {};
+  if (!m_reduced.empty()) {
+    for (int y = 0; y < image.height(); ++y) {
+      std::copy_n(m_reduced.data() + static_cast<std::size_t>(y) * image.width(), image.width(),
+                  reinterpret_cast<QRgb*>(image.scanLine(y)));
+    }
+    return image;
+  }
 
   const Palette palette{m_header.data() + info.TableStart(), m_colourCount};
   if (info.RunLength()) {

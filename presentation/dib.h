@@ -1,7 +1,8 @@
-// A bitmap read from a BMP file (14-byte file header, 40-byte information
-// header): 1, 4, 8, 16, 24 and 32 bits, uncompressed, with colour masks or
-// run-length compressed (4 and 8 bits). Hostile headers are refused without large allocations: sizes are
-// checked against fixed limits and against what the file really holds
+// A bitmap read from a BMP file (14-byte file header, an information header
+// of 40 bytes or one of its later versions of 52, 56, 108 or 124 bytes):
+// 1, 4, 8, 16, 24 and 32 bits, uncompressed, with colour masks or
+// run-length compressed (4 and 8 bits). Hostile headers are refused without
+// large allocations: sizes are checked against what the file really holds
 // before anything is allocated.
 #pragma once
 
@@ -18,7 +19,9 @@ namespace shelfy {
 
 class CDib {
  public:
-  // Larger pictures than these are refused.
+  // Uncompressed pictures larger than these are reduced by a whole factor as
+  // they are read, so that a camera's picture costs no more memory than
+  // one within them; run-length ones are refused.
   static constexpr int kMaxDimension = 16384;
   static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
   static constexpr std::int64_t kMaxHeaderBlock = std::int64_t{1} << 20;
@@ -30,6 +33,8 @@ class CDib {
   std::pair<int, int> GetDimensions() const;
   // The pixels as an opaque image, top row first; null when nothing is held.
   QImage CreateDeviceBitmap() const;
+  // The size of that image: the stored size, or the reduced one.
+  QSize PictureSize() const;
   void Release();
 
   bool IsEmpty() const { return m_header.empty(); }
@@ -39,6 +44,10 @@ class CDib {
  private:
   std::vector<std::uint8_t> m_header;  // information header and what follows it up to the pixels
   std::vector<std::uint8_t> m_bits;
+  // A picture past the limits: its reduced pixels instead of the file's.
+  std::vector<QRgb> m_reduced;
+  int m_reducedWidth = 0;
+  int m_reducedHeight = 0;
   std::int64_t m_colourCount = 0;
 };
 

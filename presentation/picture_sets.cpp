@@ -87,6 +87,16 @@ FrameList FrameList::FromKeyed(std::vector<QImage> keyed) {
   return list;
 }
 
+FrameList& DesignSet(PictureSets& sets, int kind) {
+  switch (kind) {
+    case kCharacterKind: return sets.m_characterFrames;
+    case kBooksKind: return sets.m_bookFrames;
+    default: return sets.m_wallpaperFrames;
+  }
+}
+
+const FrameList& DesignSet(const PictureSets& sets, int kind) { return DesignSet(const_cast<PictureSets&>(sets), kind); }
+
 QImage LitTransform(const QImage& keyed) { return Checker(keyed, qRgb(255, 255, 0)); }
 
 QImage DimTransform(const QImage& keyed) { return Checker(keyed, qRgb(1, 1, 1)); }
@@ -180,22 +190,23 @@ void DesignPictures::RebuildDerivedPictures() {
   }
 }
 
+DesignFileCheck ReadDesignFile(int kind, const QString& path, FrameList& frames) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return DesignFileCheck::kNotFound;
+  CDib dib;
+  if (!dib.ReadBmp(file)) return DesignFileCheck::kNotBmp;
+  // A top-down file stores its height negative; its size is the same.
+  const auto [width, height] = dib.GetDimensions();
+  if (!DesignSizeAccepted(kind, width, height < 0 ? -height : height)) return DesignFileCheck::kWrongSize;
+  const QImage picture = dib.CreateDeviceBitmap();
+  if (picture.isNull()) return DesignFileCheck::kNotBmp;
+  frames = kind == kWallpaperKind ? FrameList::FromPicture(picture) : FrameList::FromStrip(picture);
+  return DesignFileCheck::kAccepted;
+}
+
 bool DesignPictures::LoadDesignFile(int kind, const QString& path) {
   if (kind < 0 || kind >= kDesignKinds) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  CDib dib;
-  if (!dib.ReadBmp(file)) return false;
-  const auto [width, height] = dib.GetDimensions();
-  if (!DesignSizeAccepted(kind, width, height)) return false;
-  const QImage picture = dib.CreateDeviceBitmap();
-  if (picture.isNull()) return false;
-
-  switch (kind) {
-    case kCharacterKind: m_sets.m_characterFrames = FrameList::FromStrip(picture); break;
-    case kBooksKind: m_sets.m_bookFrames = FrameList::FromStrip(picture); break;
-    default: m_sets.m_wallpaperFrames = FrameList::FromPicture(picture); break;
-  }
+  if (ReadDesignFile(kind, path, DesignSet(m_sets, kind)) != DesignFileCheck::kAccepted) return false;
   m_designCustom = 1;
   RebuildDerivedPictures();
   return true;

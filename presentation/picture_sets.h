@@ -73,6 +73,10 @@ struct PictureSets {
   std::array<Byte, 4> m_designChanged{};
 };
 
+// The set a design kind replaces: character, book or wallpaper frames.
+FrameList& DesignSet(PictureSets& sets, int kind);
+const FrameList& DesignSet(const PictureSets& sets, int kind);
+
 // The pixel transforms, on frames whose transparent pixels hold the key.
 QImage LitTransform(const QImage& keyed);
 QImage DimTransform(const QImage& keyed);
@@ -120,5 +124,12 @@ class DesignPictures {
 
 // Reads a BMP file through CDib; a null image when it is not one.
 QImage ReadBmpFile(const QString& path);
+
+// Why a design file was refused, or that it was accepted.
+enum class DesignFileCheck { kAccepted, kNotFound, kNotBmp, kWrongSize };
+// Reads a custom picture for the kind into `frames` (square frames of the
+// strip's height for the strips, one frame for the wallpaper); `frames`
+// keeps what it held unless the file is accepted.
+DesignFileCheck ReadDesignFile(int kind, const QString& path, FrameList& frames);
 
 }  // namespace shelfy

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth
-  fonts-ipafont-gothic xvfb xauth
+  fonts-ipafont-gothic xvfb xauth libxtst6
   xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
   openbox xdotool x11-utils
 )

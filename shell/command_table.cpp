@@ -15,7 +15,8 @@ bool NewGameEnabled(const CommandState& s) { return s.newGameEnabled; }
 bool ProblemOpen(const CommandState& s) { return s.problemOpen; }
 bool InPlayAndEditing(const CommandState& s) { return InPlay(s) && s.editMode; }
 bool Editing(const CommandState& s) { return s.editMode; }
-bool EditorReachable(const CommandState& s) { return s.editMode || !s.problemOpen; }
+// The editor waits for the collapse after a clear to end.
+bool EditorReachable(const CommandState& s) { return s.editMode || (!s.problemOpen && s.phase != Cleared); }
 bool DesignResettable(const CommandState& s) { return s.designCustom || s.designChanged; }
 bool UndoAvailable(const CommandState& s) { return s.undoAvailable; }
 bool ToolbarVisible(const CommandState& s) { return s.toolbarVisible; }
@@ -43,30 +44,30 @@ const Command kCommands[] = {
     // id, menu, text, icon, handler, enabled, checked, status text, tooltip, handled as
     {kNewGame, 0, "新規ゲーム(&N)", 0, &F::OnNewGame, NewGameEnabled, nullptr,
      "新たにｹﾞｰﾑを開始します", "新規ｹﾞｰﾑ", kNewGame},
-    {kOpenProblem, 0, "問題ファイルを開く(&O)...", 1, nullptr /* problem files */, NewGameEnabled, nullptr,
+    {kOpenProblem, 0, "問題ファイルを開く(&O)...", 1, &F::OnOpenProblem, NewGameEnabled, nullptr,
      "問題ファイルを開きます", "問題ファイルを開く", kOpenProblem},
-    {kCloseProblem, 0, "問題ファイルを閉じる(&C)", kNoIcon, nullptr /* problem files */, ProblemOpen, nullptr,
+    {kCloseProblem, 0, "問題ファイルを閉じる(&C)", kNoIcon, &F::OnCloseProblem, ProblemOpen, nullptr,
      nullptr, nullptr, kCloseProblem},
-    {kSaveProblem, 0, "問題ファイル保存(&S)...", 2, nullptr /* problem files */, InPlayAndEditing, nullptr,
+    {kSaveProblem, 0, "問題ファイル保存(&S)...", 2, &F::OnSaveProblem, InPlayAndEditing, nullptr,
      "現在の本の配置を問題ファイルとして保存します", "問題ファイル保存", kSaveProblem},
-    {kSaveProblemAs, 0, "名前をつけて問題ファイル保存(&A)...", 2, nullptr /* problem files */, Editing, nullptr,
+    {kSaveProblemAs, 0, "名前をつけて問題ファイル保存(&A)...", 2, &F::OnSaveProblemAs, Editing, nullptr,
      nullptr, nullptr, kSaveProblemAs},
-    {kHighScores, 0, "ハイスコア(&H)", 12, nullptr /* high-score dialogs */, nullptr, nullptr,
+    {kHighScores, 0, "ハイスコア(&H)", 12, &F::OnHighScores, nullptr, nullptr,
      "Shelfyのハイスコアを表示します", "ハイスコア", kHighScores},
-    {kClearHighScores, 0, "ハイスコアの消去(&L)", kNoIcon, nullptr /* high-score tables */, nullptr, nullptr,
+    {kClearHighScores, 0, "ハイスコアの消去(&L)", kNoIcon, &F::OnClearHighScores, nullptr, nullptr,
      nullptr, nullptr, kClearHighScores},
-    {kEditProblem, 0, "問題の編集(&E)", 8, nullptr /* problem editor */, EditorReachable, Editing,
+    {kEditProblem, 0, "問題の編集(&E)", 8, &F::OnEditProblem, EditorReachable, Editing,
      "問題の本の配置を編集します", "問題の編集", kEditProblem},
-    {kChangeDesign, 0, "デザインを変更する(&I)...", 11, nullptr /* design dialog */, nullptr, nullptr,
+    {kChangeDesign, 0, "デザインを変更する(&I)...", 11, &F::OnChangeDesign, nullptr, nullptr,
      nullptr, nullptr, kChangeDesign},
-    {kResetDesign, 0, "デザインをデフォルトに戻す(&D)", kNoIcon, nullptr /* design dialog */, DesignResettable,
+    {kResetDesign, 0, "デザインをデフォルトに戻す(&D)", kNoIcon, &F::OnResetDesign, DesignResettable,
      nullptr, nullptr, nullptr, kResetDesign},
     {kExit, 0, "Shelfyの終了(&X)", kNoIcon, &F::OnExit, nullptr, nullptr, nullptr, nullptr, kExit},
     {kUndo, 1, "元に戻す(&U)", 7, &F::OnUndo, UndoAvailable, nullptr,
      "直前の操作を取り消して元の状態に戻します", "元に戻す", kUndo},
-    {kToPillar, 1, "石柱に変更(&E)", 9, nullptr /* problem editor */, Editing, nullptr,
+    {kToPillar, 1, "石柱に変更(&E)", 9, &F::OnToPillar, Editing, nullptr,
      "選択した位置の本を石柱に変更します", "石柱に変更", kToPillar},
-    {kToBooks, 1, "本に変更(&B)", 10, nullptr /* problem editor */, Editing, nullptr,
+    {kToBooks, 1, "本に変更(&B)", 10, &F::OnToBooks, Editing, nullptr,
      "選択した位置の石柱を本に変更します", "本に変更", kToBooks},
     {kToolbar, 2, "ツールバー(&T)", kCheckIcon, &F::OnToolbar, nullptr, ToolbarVisible, nullptr, nullptr, kToolbar},
     {kStatusBar, 2, "ステータスバー(&S)", kCheckIcon, &F::OnStatusBar, nullptr, StatusBarVisible, nullptr, nullptr,

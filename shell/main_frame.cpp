@@ -517,6 +517,16 @@ void CMainFrame::OnToolbar() { m_toolBar->setVisible(m_toolBar->isHidden()); }
 
 void CMainFrame::OnStatusBar() { statusBar()->setVisible(statusBar()->isHidden()); }
 
+void CMainFrame::OnEditProblem() { m_view->Editor().ToggleEditMode(true); }
+
+void CMainFrame::OnChangeDesign() { m_view->OnChangeDesign(); }
+
+void CMainFrame::OnResetDesign() { m_view->ResetDesign(); }
+
+void CMainFrame::OnToPillar() { m_view->Editor().OnChangeToPillar(); }
+
+void CMainFrame::OnToBooks() { m_view->Editor().OnChangeToBook(); }
+
 void CMainFrame::OnGoal() {
   m_view->m_goalShown = m_view->m_goalShown ? 0 : 1;
   m_view->RequestRepaintAll();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asker.h"
+#include "records_asker.h"
 #include "command_table.h"
 #include "owner_drawn_menu.h"
 #include "placement.h"
@@ -85,6 +86,11 @@ class CMainFrame : public QMainWindow {
 
   // Command handlers the table names.
   void OnNewGame();
+  void OnEditProblem();
+  void OnChangeDesign();
+  void OnResetDesign();
+  void OnToPillar();
+  void OnToBooks();
   void OnExit();
   void OnUndo();
   void OnToolbar();
@@ -100,6 +106,14 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnWebPage();
   void OnAbout();
+  // The records' commands (frame_records.cpp).
+  void OnOpenProblem();
+  void OnCloseProblem();
+  void OnSaveProblem();
+  void OnSaveProblemAs();
+  void OnHighScores();
+  void OnClearHighScores();
+  // The solver's commands.
   void OnNextMove();
   void OnCheckSolvable();
 
@@ -134,7 +148,7 @@ class CMainFrame : public QMainWindow {
 
   PictureSets& m_pictures;
   CShelfyView* m_view;
-  MessageBoxAsker m_messageBoxes;
+  DialogAsker m_messageBoxes;
   Asker* m_asker;
   UrlOpener m_openUrl;
   std::map<int, std::function<void()>> m_extraHandlers;

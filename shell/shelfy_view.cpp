@@ -21,7 +21,9 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
       m_pictures(pictures),
       m_design(pictures),
       m_messageBoxes(this),
-      m_asker(&m_messageBoxes) {
+      m_asker(&m_messageBoxes),
+      m_records(WireRecords()),
+      m_editor(WireEditor()) {
   setFixedSize(kClientWidth, kClientHeight);
   setFocusPolicy(Qt::StrongFocus);
   // Every paint renews its whole area from the off-screen surface.
@@ -32,7 +34,6 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
   m_soundOn = m_settings.ReadSwitch(Setting::kSound);
   m_game.SetBeginnerMode(m_settings.ReadSwitch(Setting::kBeginner));
-  // The high-score tables are loaded here once records land.
   m_goalShown = m_settings.ReadSwitch(Setting::kGoal);
   m_pictures.m_designChanged = {};
   m_design.BuildDefaultPictures();
@@ -58,9 +59,7 @@ void CShelfyView::OnInitialUpdate() {
   m_design.RestoreDesign(ReadStoredDesign(m_settings));
   HandOverBookStrip();
   if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
-  // A problem file named on the command line (m_startupProblemPath) is opened
-  // here once problem files land; until then every start is a random game.
-  m_game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
+  m_records.StartupRead();
 }
 
 void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
@@ -71,13 +70,6 @@ bool CShelfyView::LoadDesignFile(int kind, const QString& path) {
   HandOverBookStrip();
   update();
   return true;
-}
-
-void CShelfyView::ResetDesign() {
-  StoreDefaultDesign(m_settings);
-  m_design.ResetDesign();
-  HandOverBookStrip();
-  update();
 }
 
 void CShelfyView::HandOverBookStrip() {
@@ -184,19 +176,11 @@ bool CShelfyView::AskYesNo(const std::string& question) {
   return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
 }
 
-void CShelfyView::LeaveEditor(bool) {
-  // The problem editor comes later; nothing to leave yet.
-  m_state.m_editMode = 0;
-}
+void CShelfyView::LeaveEditor(bool ask) { m_editor.ToggleEditMode(ask); }
 
-void CShelfyView::ForgetProblemFile() {
-  m_problemPath.clear();
-  m_problemTitle.clear();
-}
+void CShelfyView::ForgetProblemFile() { m_records.ForgetProblemFile(); }
 
-void CShelfyView::RecordFinishedGame(int, int) {
-  // The records hand-over lands with the high-score tables.
-}
+void CShelfyView::RecordFinishedGame(int score, int maxChain) { m_records.RecordFinishedGame(score, maxChain); }
 
 void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   // The widget's own and the global position are rounded to whole logical

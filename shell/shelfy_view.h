@@ -10,6 +10,7 @@
 
 #include "asker.h"
 #include "board_state.h"
+#include "editor.h"
 #include "engine_host.h"
 #include "game.h"
 #include "game_clock.h"
@@ -17,6 +18,8 @@
 #include "picture_sets.h"
 #include "projection.h"
 #include "random.h"
+#include "records.h"
+#include "records_asker.h"
 #include "renderer.h"
 #include "settings_store.h"
 #include "sound_control.h"
@@ -45,11 +48,17 @@ class CShelfyView : public QWidget, public EngineHost {
   bool LoadDesignFile(int kind, const QString& path);
   // Back to the built-in design.
   void ResetDesign();
+  // The design dialog; what OK accepted is in use at once.
+  void OnChangeDesign();
+  // The back-to-default command's enable rule.
+  bool DesignResettable() const;
 
   BoardState& State() { return m_state; }
   const BoardState& State() const { return m_state; }
   Game& Engine() { return m_game; }
   Random& Generator() { return m_random; }
+  GameRecords& Records() { return m_records; }
+  ProblemEditor& Editor() { return m_editor; }
   // The game timer; the frame pauses it while the window cannot be seen.
   GameClock& Clock() { return m_gameTimer; }
   DesignPictures& Design() { return m_design; }
@@ -114,6 +123,8 @@ class CShelfyView : public QWidget, public EngineHost {
   void PaintOffscreen();
   bool CanPaintNow() const;
   void OnGameTimer();
+  RecordsWiring WireRecords();  // view_records.cpp
+  EditorWiring WireEditor();    // view_records.cpp
 
   BoardState m_state;
   Random m_random;
@@ -122,8 +133,10 @@ class CShelfyView : public QWidget, public EngineHost {
   PictureSets& m_pictures;
   DesignPictures m_design;
   BoardRenderer m_renderer;
-  MessageBoxAsker m_messageBoxes;
+  DialogAsker m_messageBoxes;
   Asker* m_asker;
+  GameRecords m_records;
+  ProblemEditor m_editor;
   GameClock m_gameTimer;
   QString m_statusText;
   int m_paintCount = 0;

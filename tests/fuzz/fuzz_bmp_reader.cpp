@@ -1,5 +1,5 @@
 // Any bytes as a BMP file: refused with nothing held, or read into a picture
-// of the header's size within the limits.
+// of the header's size, reduced to within the limits when it is larger.
 #include <QBuffer>
 #include <QByteArray>
 
@@ -24,14 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto [width, height] = dib.GetDimensions();
   const std::int64_t rows = std::llabs(height);
-  SHELFY_FUZZ_CHECK(width > 0 && width <= shelfy::CDib::kMaxDimension);
-  SHELFY_FUZZ_CHECK(rows > 0 && rows <= shelfy::CDib::kMaxDimension);
-  SHELFY_FUZZ_CHECK(width * rows <= shelfy::CDib::kMaxPixels);
+  SHELFY_FUZZ_CHECK(width > 0 && rows > 0);
+  // The picture is the stored size, or reduced to within the limits.
+  const QSize picture = dib.PictureSize();
+  SHELFY_FUZZ_CHECK(picture.width() > 0 && picture.width() <= shelfy::CDib::kMaxDimension);
+  SHELFY_FUZZ_CHECK(picture.height() > 0 && picture.height() <= shelfy::CDib::kMaxDimension);
+  SHELFY_FUZZ_CHECK(std::int64_t{picture.width()} * picture.height() <= shelfy::CDib::kMaxPixels);
+  SHELFY_FUZZ_CHECK(picture == QSize(width, static_cast<int>(rows)) || picture.width() < width);
   // Nothing is held that the file did not hold.
   SHELFY_FUZZ_CHECK(dib.PixelDataSize() <= size);
 
   const QImage image = dib.CreateDeviceBitmap();
-  SHELFY_FUZZ_CHECK(image.width() == width && image.height() == rows);
+  SHELFY_FUZZ_CHECK(image.size() == picture);
   SHELFY_FUZZ_CHECK(image.format() == QImage::Format_RGB32);
   return 0;
 }

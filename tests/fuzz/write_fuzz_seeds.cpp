@@ -51,6 +51,9 @@ bool WriteReaderSeeds(const QString& dir) {
   for (const DepthCase& c : DepthCases()) ok &= Write(dir, FileName("depth", c.name), DepthFile(c));
   for (const RunLengthCase& c : RunLengthCases()) ok &= Write(dir, FileName("rle", c.name), RunLengthFile(c));
   for (const Refusal& c : Refusals()) ok &= Write(dir, FileName("refused", c.name), c.bytes);
+  for (const std::uint32_t size : {52u, 56u, 108u, 124u}) {
+    ok &= Write(dir, QStringLiteral("later-header-%1-bytes.bmp").arg(size), WithLaterHeader(DepthFile(DepthCases()[4]), size));
+  }
 
   // assetgen's writers, as the built-in pictures are made.
   std::vector<std::uint8_t> indices;
@@ -75,6 +78,7 @@ bool WriteDesignSeeds(const QString& dir) {
   ok &= Write(dir, "books-10-frames.bmp", EncodeBmp(TwoColours(10 * 48, 48), 1));
   ok &= Write(dir, "wallpaper-top-down.bmp", EncodeBmp(Sample(30, 20), 24, true));
   ok &= Write(dir, "wallpaper-8-bits.bmp", EncodeBmp(Sample(64, 40), 8));
+  ok &= Write(dir, "character-header-124.bmp", WithLaterHeader(EncodeBmp(TwoColours(162, 54), 24), 124));
   return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include "dib.h"
 #include "support/bmp_fixtures.h"
 
@@ -60,6 +62,94 @@ TEST(CDib, ColourCountFollowsTheHeader) {
     ASSERT_TRUE(Read(dib, RawBmp(f, QByteArray(4 * c.tableEntries, '\0'), QByteArray(16, '\0')))) << c.name;
     EXPECT_EQ(dib.ColourCount(), c.colours) << c.name;
     EXPECT_EQ(dib.CreateDeviceBitmap().size(), QSize(2, 2)) << c.name;
+  }
+}
+
+TEST(CDib, LaterInformationHeadersReadLikeTheFirst) {
+  for (const std::uint32_t size : {52u, 56u, 108u, 124u}) {
+    for (const test::DepthCase& c : test::DepthCases()) {
+      const std::string name = std::to_string(size) + " bytes, " + c.name;
+      CDib dib;
+      ASSERT_TRUE(Read(dib, test::WithLaterHeader(test::DepthFile(c), size))) << name;
+      const QImage image = dib.CreateDeviceBitmap();
+      ASSERT_EQ(image.size(), QSize(13, 5)) << name;
+      const QImage source = test::DepthSource(c);
+      for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 13; ++x) ASSERT_EQ(image.pixel(x, y), source.pixel(x, y)) << name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(CDib, TheImageSizeFieldIsOnlyAHint) {
+  const QImage source = Sample(8, 8);
+  struct Case {
+    const char* name;
+    std::uint32_t sizeImage;
+  };
+  for (const Case& c : {Case{"smaller than the rows", 4}, Case{"past the end of the file", 0xFFFFFFFFu},
+                        Case{"zero", 0}}) {
+    QByteArray bytes = EncodeBmp(source, 24);
+    QByteArray field;
+    test::Put32(field, c.sizeImage);
+    bytes.replace(14 + 20, 4, field);
+    CDib dib;
+    ASSERT_TRUE(Read(dib, bytes)) << c.name;
+    EXPECT_EQ(dib.PixelDataSize(), 8u * 24u) << c.name;
+    EXPECT_EQ(dib.CreateDeviceBitmap(), source.convertToFormat(QImage::Format_RGB32)) << c.name;
+  }
+  // Run-length data without a size runs to the end of the file.
+  for (const test::RunLengthCase& c : test::RunLengthCases()) {
+    QByteArray bytes = test::RunLengthFile(c);
+    bytes.replace(14 + 20, 4, QByteArray(4, '\0'));
+    CDib with, without;
+    ASSERT_TRUE(Read(with, test::RunLengthFile(c))) << c.name;
+    ASSERT_TRUE(Read(without, bytes)) << c.name;
+    EXPECT_EQ(without.CreateDeviceBitmap(), with.CreateDeviceBitmap()) << c.name;
+  }
+}
+
+TEST(CDib, PicturesPastTheLimitsAreReducedAsTheyAreRead) {
+  struct Case {
+    const char* name;
+    int width, height, bits;
+    bool topDown;
+    QSize reduced;
+  };
+  for (const Case& c : {Case{"a long strip", 20000, 10, 24, false, QSize(10000, 5)},
+                        Case{"a long strip, top-down", 20000, 10, 24, true, QSize(10000, 5)},
+                        Case{"a camera's square", 8192, 8192, 1, false, QSize(4096, 4096)},
+                        Case{"odd sides", 16385, 3, 8, false, QSize(8193, 2)}}) {
+    // Columns in pairs of two colours, rows alike: every square of the
+    // reduction holds known colours.
+    QImage source(c.width, c.height, QImage::Format_RGB32);
+    for (int y = 0; y < c.height; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+      for (int x = 0; x < c.width; ++x) row[x] = ((x / 2 + y / 2) % 2) ? qRgb(200, 100, 0) : qRgb(0, 50, 250);
+    }
+    // A marked corner shows which way up the result is.
+    if (c.bits > 1) source.setPixel(0, 0, qRgb(255, 255, 255));
+    const QByteArray bytes = EncodeBmp(source, c.bits, c.topDown);
+    CDib dib;
+    ASSERT_TRUE(Read(dib, bytes)) << c.name;
+    EXPECT_EQ(dib.GetDimensions(), std::make_pair(c.width, c.topDown ? -c.height : c.height)) << c.name;
+    EXPECT_EQ(dib.PixelDataSize(), 0u) << c.name;
+    const QImage image = dib.CreateDeviceBitmap();
+    ASSERT_EQ(image.size(), c.reduced) << c.name;
+    EXPECT_EQ(dib.PictureSize(), c.reduced) << c.name;
+    const int k = (c.width + c.reduced.width() - 1) / c.reduced.width();
+    // Each pixel is the average of its square.
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(c.reduced.width() / 2, c.reduced.height() - 1),
+                           QPoint(c.reduced.width() - 2, 0), QPoint(c.reduced.width() - 1, c.reduced.height() - 1)}) {
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int y = p.y() * k; y < std::min(c.height, (p.y() + 1) * k); ++y) {
+        for (int x = p.x() * k; x < std::min(c.width, (p.x() + 1) * k); ++x) {
+          const QRgb s = source.pixel(x, y);
+          r += qRed(s), g += qGreen(s), b += qBlue(s), ++n;
+        }
+      }
+      EXPECT_EQ(image.pixel(p), qRgb(r / n, g / n, b / n)) << c.name << " at " << p.x() << "," << p.y();
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 
 #include "board_state.h"
@@ -70,7 +69,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kSaveProblemAs, {"----EE-", "-------"}},
       {kHighScores, {"EEEEEEE", "-------"}},
       {kClearHighScores, {"EEEEEEE", "-------"}},
-      {kEditProblem, {"EE-EEE-", "----CC-"}},
+      {kEditProblem, {"EE--EE-", "----CC-"}},
       {kChangeDesign, {"EEEEEEE", "-------"}},
       {kResetDesign, {"---EE--", "-------"}},
       {kExit, {"EEEEEEE", "-------"}},
@@ -94,10 +93,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kCheckSolvable, {"----E--", "-------"}},
       {kNextMove, {"--E----", "-------"}},
   };
-  // Rows whose feature is not in the program yet show disabled everywhere.
-  const std::set<int> awaiting = {kOpenProblem,  kCloseProblem, kSaveProblem, kSaveProblemAs, kHighScores,
-                                  kClearHighScores, kEditProblem, kChangeDesign, kResetDesign, kToPillar,
-                                  kToBooks,      kDesignButton};
+  // Every row has its handler now: the rule alone decides.
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = StatesWithSettling();
   for (const Command& c : CommandTable()) {
@@ -107,7 +103,7 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       const bool ruleEnables = !c.enabled || c.enabled(states[k]);
       EXPECT_EQ(ruleEnables, e.enabled[k] == 'E') << "id " << c.id << " state " << k;
       EXPECT_EQ(IsChecked(c, states[k]), e.checked[k] == 'C') << "id " << c.id << " state " << k;
-      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables && !awaiting.count(c.id)) << "id " << c.id << " state " << k;
+      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables) << "id " << c.id << " state " << k;
     }
     // Exactly the rows with a check rule are checkable.
     EXPECT_EQ(c.checked != nullptr, std::string(e.checked).find('C') != std::string::npos) << c.id;

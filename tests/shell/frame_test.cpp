@@ -394,7 +394,9 @@ TEST_F(FrameTest, UndoTakesBackAMoveMadeWithTheMouse) {
   ASSERT_NE(State().m_heights, start);
   // The mouse release brought the toolbar up to date.
   EXPECT_TRUE(Button(kUndo)->isEnabled());
-  EXPECT_FALSE(m_frame->ToolbarAction(kOpenProblem)->isEnabled());
+  EXPECT_TRUE(m_frame->ToolbarAction(kOpenProblem)->isEnabled());
+  EXPECT_TRUE(m_frame->ToolbarAction(kEditProblem)->isEnabled());
+  EXPECT_FALSE(m_frame->ToolbarAction(kToPillar)->isEnabled()) << "not in the editor";
   m_frame->ExecuteCommand(kUndo);
   ASSERT_TRUE(test::WaitSettled(View()));
   QApplication::processEvents();

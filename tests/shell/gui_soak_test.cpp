@@ -64,6 +64,9 @@ bool BoardIsSound(const BoardState& s) {
     if (v != kPillar && (v < 0 || v > kMaxHeight)) return false;
     books += v > 0 ? v : 0;
   }
+  // The editor may cut the board in two or turn every stack into a pillar;
+  // saving refuses such a board, but building it is allowed.
+  if (s.m_editMode) return true;
   return CountOpenRegions(s.m_heights) == 1 && books > 0;
 }
 

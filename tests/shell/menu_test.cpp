@@ -404,11 +404,15 @@ TEST_F(MenuBarTest, PopupsShowTheRulesWhenTheyOpen) {
   emit m_frame->Popup(2)->aboutToShow();
   EXPECT_TRUE(m_frame->MenuAction(kViewpoint)->isEnabled());
   EXPECT_FALSE(m_frame->MenuAction(kHint)->isChecked());
-  // Rows waiting for their feature stay disabled whatever the rule says.
   emit m_frame->Popup(0)->aboutToShow();
   EXPECT_TRUE(m_frame->MenuAction(kNewGame)->isEnabled());
-  EXPECT_FALSE(m_frame->MenuAction(kOpenProblem)->isEnabled());
-  EXPECT_FALSE(m_frame->MenuAction(kHighScores)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kOpenProblem)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kHighScores)->isEnabled());
+  EXPECT_FALSE(m_frame->MenuAction(kCloseProblem)->isEnabled()) << "no problem open";
+  EXPECT_TRUE(m_frame->MenuAction(kChangeDesign)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kEditProblem)->isEnabled()) << "no problem open";
+  EXPECT_FALSE(m_frame->MenuAction(kResetDesign)->isEnabled()) << "the built-in design";
+  EXPECT_FALSE(m_frame->MenuAction(kSaveProblem)->isEnabled()) << "not in the editor";
 }
 
 TEST_F(MenuBarTest, PaletteChangeRebuildsTheBarAndKeepsTheEmbossedIcons) {

@@ -10,11 +10,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 #include "main_frame.h"
+#include "problem_file.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
+#include "view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -65,6 +69,73 @@ TEST_F(RealWindowTest, HoveringAToolbarButtonShowsItsStatusText) {
       << m_frame->StatusPane()->text().toStdString();
   QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(200, 200))));
   EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, 2000));
+}
+
+// A button of the toolbar pressed with the pointer.
+void ClickButton(CMainFrame& frame, int id) {
+  QWidget* button = frame.ToolBar()->widgetForAction(frame.ToolbarAction(id));
+  ASSERT_NE(button, nullptr) << id;
+  frame.UpdateToolbar();
+  ASSERT_TRUE(button->isEnabled()) << id;
+  QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, frame.mapFromGlobal(button->mapToGlobal(button->rect().center())));
+}
+
+TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
+  test::ScriptedAsker asker;
+  m_frame->SetAsker(&asker);
+  CShelfyView& view = m_frame->View();
+  const BoardState& s = view.State();
+  ASSERT_TRUE(test::WaitSettled(view));
+  auto click = [&](CellPos cell) {
+    const std::optional<QPoint> at = test::PointOn(view, cell);
+    ASSERT_TRUE(at.has_value());
+    QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {}, m_frame->mapFromGlobal(view.mapToGlobal(*at)));
+  };
+  auto move = [&] {
+    const std::optional<test::Move> m = test::FindLegalMove(view);
+    ASSERT_TRUE(m.has_value());
+    const int to = s.m_heights[CellIndex(m->target)];
+    click(m->source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Selected; }, 2000));
+    click(m->target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_heights[CellIndex(m->target)] == to + 1; }, 5000));
+    ASSERT_TRUE(test::WaitSettled(view));
+  };
+
+  // Into the editor from the game's own start, one move, saved.
+  asker.m_answers = {true};
+  ClickButton(*m_frame, command::kEditProblem);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 1; }, 2000));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("新規問題ファイル - Shelfy for Windows [編集]"));
+  move();
+  const CellArray built = s.m_heights;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("mine.shf"));
+  asker.m_files.push_back(path);
+  ClickButton(*m_frame, command::kSaveProblem);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 2000));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("mine.shf - Shelfy for Windows [編集]"));
+
+  // Out again, asked since the move is not undone, back to the game.
+  asker.m_asked.clear();
+  asker.m_answers = {true};
+  ClickButton(*m_frame, command::kEditProblem);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 0; }, 2000));
+  EXPECT_EQ(asker.m_asked, (std::vector<QString>{QStringLiteral("現在編集中のファイルを破棄してもよいですか？")}));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
+
+  // The saved problem plays.
+  asker.m_files.push_back(path);
+  asker.m_answers = {true};
+  view.Records().OpenCommand();
+  // Chain shapes the editor left in it resolve as the game starts.
+  ASSERT_EQ(s.m_startHeights, built);
+  ASSERT_TRUE(test::WaitSettled(view));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("mine.shf - Shelfy for Windows [実行]"));
+  const CellArray before = s.m_heights;
+  move();
+  EXPECT_NE(s.m_heights, before);
+  m_frame->SetAsker(nullptr);
 }
 
 }  // namespace

@@ -9,26 +9,11 @@
 #include <vector>
 
 #include "asker.h"
+#include "support/scripted_asker.h"
 #include "shelfy_view.h"
 #include "support/fixture_pictures.h"
 
 namespace shelfy::test {
-
-class ScriptedAsker : public Asker {
- public:
-  bool AskYesNo(const QString& text) override {
-    m_asked.push_back(text);
-    if (m_answers.empty()) return true;
-    const bool a = m_answers.front();
-    m_answers.pop_front();
-    return a;
-  }
-  void Notify(const QString& text) override { m_notices.push_back(text); }
-
-  std::deque<bool> m_answers;
-  std::vector<QString> m_asked;
-  std::vector<QString> m_notices;
-};
 
 struct Move {
   CellPos source;

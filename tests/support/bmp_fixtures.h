@@ -66,6 +66,27 @@ inline QByteArray WithField(BmpFields f, int pixelBytes = 64, QByteArray table =
   return RawBmp(f, table, QByteArray(pixelBytes, '\0'));
 }
 
+// The same file with a later information header of `size` bytes: the
+// header grows in place, bit-field masks stay at its offset 40 (inside it
+// now), a colour table moves behind it.
+inline QByteArray WithLaterHeader(const QByteArray& file40, std::uint32_t size) {
+  const bool bitfields = U32At(file40, 30) == 3;
+  const qsizetype insertAt = 14 + 40 + (bitfields ? 12 : 0);
+  const std::uint32_t grow = size - static_cast<std::uint32_t>(insertAt - 14);
+  QByteArray out = file40;
+  out.insert(insertAt, QByteArray(static_cast<qsizetype>(grow), '\x5A'));  // colour-space fields, ignored
+  QByteArray patched;
+  Put32(patched, size);
+  out.replace(14, 4, patched);
+  patched.clear();
+  Put32(patched, U32At(file40, 10) + grow);
+  out.replace(10, 4, patched);
+  patched.clear();
+  Put32(patched, static_cast<std::uint32_t>(out.size()));
+  out.replace(2, 4, patched);
+  return out;
+}
+
 inline QByteArray ValidBmp() { return EncodeBmp(Sample(6, 4), 24); }
 
 inline QByteArray Palette(std::initializer_list<QRgb> colours) {
@@ -139,9 +160,13 @@ inline std::vector<Refusal> Refusals() {
   BmpFields core = Fields(2, 2);
   core.headerSize = 12;
   r.push_back({"header size 12", WithField(core)});
+  BmpFields os2 = Fields(2, 2);
+  os2.headerSize = 64;
+  r.push_back({"header size 64", WithField(os2)});
   BmpFields v5 = Fields(2, 2);
-  v5.headerSize = 108;
-  r.push_back({"header size 108", WithField(v5)});
+  v5.headerSize = 124;
+  v5.offBits = 14 + 108;
+  r.push_back({"header longer than the pixel offset allows", WithField(v5)});
   r.push_back({"header cut short", ValidBmp().left(30)});
   r.push_back({"pixels cut short", ValidBmp().chopped(1)});
   BmpFields lowOffset = Fields(2, 2);
@@ -161,12 +186,8 @@ inline std::vector<Refusal> Refusals() {
   r.push_back({"huge height", WithField(Fields(1, 0x7FFFFFFF))});
   r.push_back({"width times height overflows", WithField(Fields(65536, 65536, 32))});
   r.push_back({"too many pixels for the limits", WithField(Fields(16384, 16384, 1))});
-  BmpFields hugeImage = Fields(2, 2);
-  hugeImage.sizeImage = 0xFFFFFFFFu;
-  r.push_back({"declared pixel size past the end", WithField(hugeImage)});
-  BmpFields smallImage = Fields(8, 8);
-  smallImage.sizeImage = 4;
-  r.push_back({"declared pixel size smaller than the rows", WithField(smallImage, 256)});
+  r.push_back({"rows past the end", WithField(Fields(8, 8), 8 * 24 - 1)});
+  r.push_back({"huge picture whose rows are not there", WithField(Fields(20000, 20000))});
   BmpFields manyColours = Fields(2, 2, 8);
   manyColours.clrUsed = 0x7FFFFFFF;
   r.push_back({"colour table larger than the header block", WithField(manyColours, 64, QByteArray(1024, '\0'))});

@@ -23,6 +23,12 @@ inline void Put32(QByteArray& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
+inline std::uint32_t U32At(const QByteArray& bytes, qsizetype at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
 struct BmpFields {
   char type[2] = {'B', 'M'};
   std::uint32_t offBits = 0;  // 0: right after header and table

@@ -1,0 +1,77 @@
+// Reading a wallpaper as big as a camera makes: the time it takes, and the
+// memory it leaves held (the reduced picture, never the file's pixels).
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dib.h"
+
+namespace shelfy {
+namespace {
+
+void Put32(QByteArray& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// An uncompressed BMP of `bits` per pixel with stripes in its pixels.
+QByteArray HugeBmp(int width, int height, int bits) {
+  const std::int64_t stride = ((std::int64_t{bits} * width + 31) / 32) * 4;
+  const int colours = bits <= 8 ? 1 << bits : 0;
+  QByteArray out("BM");
+  const std::uint32_t off = static_cast<std::uint32_t>(14 + 40 + 4 * colours);
+  Put32(out, static_cast<std::uint32_t>(off + stride * height));
+  Put32(out, 0);
+  Put32(out, off);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(height));
+  out.append(static_cast<char>(1)).append('\0');
+  out.append(static_cast<char>(bits)).append('\0');
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  for (int c = 0; c < colours; ++c) Put32(out, c ? 0x00FFFFFFu : 0x00000080u);
+  QByteArray pixels(static_cast<qsizetype>(stride * height), '\0');
+  for (qsizetype i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>((i * 37) & 0xFF);
+  return out + pixels;
+}
+
+// The process's resident memory now.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void ReadHuge(benchmark::State& state, int width, int height, int bits) {
+  QByteArray bytes = HugeBmp(width, height, bits);
+  double held = 0;
+  for (auto _ : state) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const double before = ResidentMegabytes();
+    CDib dib;
+    if (!dib.ReadBmp(buffer)) state.SkipWithError("refused");
+    // What the read picture keeps: the reduced pixels, not the file's.
+    held = ResidentMegabytes() - before;
+    benchmark::DoNotOptimize(dib.PictureSize());
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+  state.counters["held_MB"] = held;
+}
+
+void BM_ReadCameraPicture(benchmark::State& state) { ReadHuge(state, 8192, 8192, 24); }
+void BM_ReadLongStrip(benchmark::State& state) { ReadHuge(state, 20000, 10, 24); }
+
+BENCHMARK(BM_ReadCameraPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadLongStrip)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace shelfy

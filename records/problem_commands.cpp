@@ -1,0 +1,188 @@
+// Reading, writing and closing problem files, their commands, the caption
+// and the start-up read.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "game.h"
+#include "records.h"
+
+#include <algorithm>
+
+namespace shelfy {
+
+namespace {
+
+constexpr const char* kProblemFilter = "問題ファイル(*.shf)";
+constexpr const char* kProblemSuffix = "shf";
+constexpr const char* kOpenTitle = "問題ファイルを開く";
+constexpr const char* kSaveTitle = "問題ファイルの保存";
+constexpr const char* kDiscardEdit = "現在編集中のファイルを破棄してもよいですか？";
+constexpr const char* kNotConnected = "現在の本の配置では全ての本を平らにすることができません";
+constexpr const char* kAlreadyFlat = "すでに全ての本が平らになっているため、問題にすることができません";
+constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
+constexpr const char* kApplicationTitle = "Shelfy";
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+bool InPlay(const BoardState& s) { return s.m_phase == Idle || s.m_phase == Selected; }
+
+}  // namespace
+
+QString WindowCaption(const QString& problemTitle, bool editMode) {
+  const QString app = QString::fromUtf8(kProgramTitle);
+  if (!problemTitle.isEmpty()) return problemTitle + QStringLiteral(" - ") + app + (editMode ? QStringLiteral(" [編集]") : QStringLiteral(" [実行]"));
+  if (editMode) return QStringLiteral("新規問題ファイル - ") + app + QStringLiteral(" [編集]");
+  return app;
+}
+
+GameRecords::GameRecords(RecordsWiring wiring) : m_wiring(std::move(wiring)), m_tables(m_wiring.settings) {
+  m_tables.Load();
+}
+
+int GameRecords::CurrentMode() const { return m_wiring.game.BeginnerMode() ? 1 : 0; }
+
+bool GameRecords::ReadProblemFile(const QString& path) {
+  const std::optional<ProblemImage> image = ReadProblemImage(LocalPath(path));
+  if (!image) return false;
+  const QFileInfo info(path);
+  BoardState& s = m_wiring.state;
+  if (EditMode()) {
+    // The editor takes the arrangement; the kept image and records stay.
+    s.m_selRow = s.m_selCol = -1;
+    s.m_phase = Idle;
+    s.m_hintShown = 0;
+    s.m_heights = HeightsOf(*image);
+    s.m_undoAvailable = 0;
+  } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTargetOf(*image))) {
+    // A move still resolving: the game stays exactly as it was.
+    return false;
+  } else {
+    m_problemImage = *image;
+    m_imagePath = info.absoluteFilePath();
+    m_best = BestRecordsOf(*image);
+  }
+  m_wiring.problemPath = info.absoluteFilePath();
+  m_wiring.problemTitle = info.fileName();
+  UpdateWindowTitle();
+  if (EditMode()) m_wiring.redraw();
+  return true;
+}
+
+bool GameRecords::WriteNewProblemFile(const QString& path) {
+  if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.state.m_heights))) return false;
+  // The kept image no longer describes that file.
+  if (QFileInfo(path).absoluteFilePath() == m_imagePath) m_imagePath.clear();
+  if (EditMode()) {
+    const QFileInfo info(path);
+    m_wiring.problemPath = info.absoluteFilePath();
+    m_wiring.problemTitle = info.fileName();
+    m_wiring.state.m_undoAvailable = 0;
+    UpdateWindowTitle();
+  }
+  return true;
+}
+
+bool GameRecords::RewriteProblemFile() {
+  // The kept image belongs to the problem read for play; never write it
+  // into another file (one opened in the editor, say).
+  if (!ProblemOpen() || m_imagePath != m_wiring.problemPath) return false;
+  const ProblemImage image = RewrittenImage(m_problemImage, m_best);
+  if (!WriteProblemImage(LocalPath(m_wiring.problemPath), image)) return false;
+  m_problemImage = image;
+  return true;
+}
+
+void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_wiring.problemTitle, EditMode())); }
+
+void GameRecords::ForgetProblemFile() {
+  m_imagePath.clear();
+  m_wiring.problemPath.clear();
+  m_wiring.problemTitle.clear();
+  m_wiring.startupProblemPath.clear();
+  UpdateWindowTitle();
+}
+
+void GameRecords::StartupRead() {
+  // The start-up mark ends the program after a won game, so it is set only
+  // once its file has been accepted.
+  const QString path = m_wiring.startupProblemPath;
+  m_wiring.startupProblemPath.clear();
+  if (!path.isEmpty()) {
+    if (ReadProblemFile(path)) {
+      m_wiring.startupProblemPath = path;
+      return;
+    }
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
+  }
+  m_wiring.game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
+}
+
+QString GameRecords::ProblemFolder() const {
+  if (ProblemOpen()) return QFileInfo(m_wiring.problemPath).absolutePath();
+  return QDir::homePath();
+}
+
+void GameRecords::OpenCommand() {
+  const QString path = Ask().ChooseOpenFile(
+      FileChoice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()});
+  if (path.isEmpty()) return;
+  if (ProblemOpen()) {
+    if (EditMode() && m_wiring.state.m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(kDiscardEdit))) return;
+  } else if (!EditMode() && InPlay(m_wiring.state) && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    return;
+  }
+  if (ReadProblemFile(path)) m_wiring.state.m_editChangeLevel = 0;
+}
+
+void GameRecords::CloseCommand() {
+  BoardState& s = m_wiring.state;
+  // A book or chain still on its way, or the collapse, would land on the
+  // emptied board and be recorded as a random game; it finishes first.
+  if (m_wiring.game.Busy() || s.m_phase == Cleared) return;
+  m_imagePath.clear();
+  m_wiring.problemPath.clear();
+  m_wiring.problemTitle.clear();
+  m_wiring.startupProblemPath.clear();
+  UpdateWindowTitle();
+  s.m_undoAvailable = 0;
+  if (EditMode()) {
+    s.m_heights.fill(kFlatHeight);
+    s.m_phase = Idle;
+    s.m_hintShown = 0;
+  } else {
+    s.m_heights.fill(0);
+    s.m_phase = Finished;
+  }
+  s.m_selRow = s.m_selCol = -1;
+  m_wiring.redraw();
+}
+
+void GameRecords::SaveCommand() {
+  const CellArray& heights = m_wiring.state.m_heights;
+  if (CountOpenRegions(heights) != 1) {
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
+    return;
+  }
+  if (std::all_of(heights.begin(), heights.end(), [](int v) { return v == kFlatHeight || v == kPillar; })) {
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kAlreadyFlat), MessageIcon::kNone);
+    return;
+  }
+  if (!ProblemOpen()) {
+    SaveAsCommand();
+    return;
+  }
+  const QString question = QString::fromUtf8(kOverwriteBest).arg(m_wiring.problemTitle);
+  if (!Ask().AskQuestion(QString::fromUtf8(kApplicationTitle), question)) return;
+  WriteNewProblemFile(m_wiring.problemPath);
+  m_wiring.state.m_undoAvailable = 0;
+}
+
+void GameRecords::SaveAsCommand() {
+  const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
+                                                       ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
+  if (path.isEmpty()) return;
+  WriteNewProblemFile(path);
+}
+
+}  // namespace shelfy

@@ -1,0 +1,18 @@
+#include "records_asker.h"
+
+#include "hi_score_dialog.h"
+#include "input_name_dialog.h"
+
+namespace shelfy {
+
+QString DialogAsker::AskPlayerName(const QString& message) {
+  CInputName dialog(message, Parent());
+  return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
+}
+
+void DialogAsker::ShowHiScoreTable(const HiScoreTableTexts& table) {
+  CHiScore dialog(table, Parent());
+  dialog.exec();
+}
+
+}  // namespace shelfy

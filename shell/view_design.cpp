@@ -1,0 +1,41 @@
+// The design commands of the view: the design dialog and back to the
+// built-in design.
+#include "change_design_dialog.h"
+#include "design_settings.h"
+#include "shelfy_view.h"
+
+namespace shelfy {
+
+void CShelfyView::OnChangeDesign() {
+  m_pictures.m_designChanged = {};
+  // The game tick does no work while the dialog is open.
+  const Byte tickActive = m_state.m_gameTickActive;
+  m_state.m_gameTickActive = 0;
+  {
+    CChangeDesign dialog(m_pictures, m_settings, *m_asker, m_random, window());
+    dialog.exec();
+  }
+  // A new character strip needs no rebuild; books and wallpaper each do.
+  if (m_pictures.m_designChanged[kBooksKind]) m_design.RebuildDerivedPictures();
+  if (m_pictures.m_designChanged[kWallpaperKind]) m_design.RebuildDerivedPictures();
+  HandOverBookStrip();
+  update();
+  m_state.m_gameTickActive = tickActive;
+}
+
+void CShelfyView::ResetDesign() {
+  StoreDefaultDesign(m_settings);
+  m_design.ResetDesign();
+  HandOverBookStrip();
+  update();
+}
+
+bool CShelfyView::DesignResettable() const {
+  if (m_design.m_designCustom) return true;
+  for (Byte changed : m_pictures.m_designChanged) {
+    if (changed) return true;
+  }
+  return false;
+}
+
+}  // namespace shelfy
