@@ -43,6 +43,7 @@ bool ShowNextMove(CShelfyView& view, const SolverBudget& budget) {
 QString SolvabilityText(const SolveResult& result) {
   switch (result.answer) {
     case SolveAnswer::kCleared:
+      if (result.moves.empty()) return QString::fromUtf8(texts::kAlreadyCleared);
       return QString::fromUtf8(result.shortest ? texts::kSolvableShortest : texts::kSolvable)
           .arg(static_cast<qsizetype>(result.moves.size()));
     case SolveAnswer::kCannot:

@@ -28,6 +28,7 @@ inline constexpr const char* kCheckRunning = "この問題が解けるかどう�
 inline constexpr const char* kCheckCancel = "中止";
 inline constexpr const char* kSolvableShortest = "この問題は解けます。\n最短%1手でクリアできます。";
 inline constexpr const char* kSolvable = "この問題は解けます。\n%1手でクリアできる手順が見つかりました。";
+inline constexpr const char* kAlreadyCleared = "この問題は最初からクリアの状態です。";
 inline constexpr const char* kUnsolvable = "この問題は解けません。\nどのように本を動かしてもクリアできません。";
 inline constexpr const char* kUndecided =
     "制限時間内に解けるかどうか判定できませんでした。\n本の配置を変えてもう一度お試しください。";

@@ -32,6 +32,13 @@ CellArray FlatWith(std::initializer_list<std::array<int, 3>> cells) {
   return b;
 }
 
+// Deterministic: positions, not time, bound the search.
+SolverBudget EditorBudgetForTest() {
+  SolverBudget b = Nodes(5'000'000);
+  b.polish = 0;
+  return b;
+}
+
 class SolverCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -157,6 +164,27 @@ TEST_F(SolverCommandsTest, CheckGivesEachOfTheThreeAnswers) {
   EXPECT_EQ(Check(dealt, Nodes(50)), QString::fromUtf8(texts::kUndecided));
   // The board in the editor is the player's: the check worked on a copy.
   EXPECT_EQ(State().m_heights, dealt);
+}
+
+TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
+  // The editor starts from the game in play, which the solver clears.
+  m_asker.m_answers = {true};
+  m_frame->ExecuteCommand(kEditProblem);
+  ASSERT_EQ(State().m_editMode, 1);
+  ASSERT_TRUE(test::WaitSettled(View()));
+  const SolveResult expected = Solve(State().m_heights, ClearedBoardFor(State().m_heights), View().Generator(),
+                                     EditorBudgetForTest());
+  ASSERT_EQ(expected.answer, SolveAnswer::kCleared);
+  m_frame->Solvability().SetBudget(EditorBudgetForTest());
+  QSignalSpy finished(&m_frame->Solvability(), &SolvabilityCheck::Finished);
+  ASSERT_TRUE(m_frame->CommandEnabled(kCheckSolvable));
+  m_frame->ExecuteCommand(kCheckSolvable);
+  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_FALSE(m_asker.m_notices.empty());
+  EXPECT_EQ(m_asker.m_notices.back(), SolvabilityText(expected));
+  EXPECT_TRUE(m_asker.m_notices.back().startsWith(QStringLiteral("この問題は解けます。")));
+  // A board already level says so rather than counting no moves.
+  EXPECT_EQ(Check(FlatWith({}), Nodes(1000)), QString::fromUtf8(texts::kAlreadyCleared));
 }
 
 TEST_F(SolverCommandsTest, LongCheckShowsItsDialogAfterHalfASecondAndCancels) {
