@@ -72,6 +72,11 @@ void Game::MarkHintTarget(CellPos target) {
 
 void Game::ToggleHint() {
   m_s.m_hintShown = m_s.m_hintShown ? 0 : 1;
+  // MarkHintTarget may have left a single mark for this selection.
+  if (m_s.m_hintShown && m_s.m_phase == Selected && m_s.HasSelection() &&
+      Value(CellPos{m_s.m_selRow, m_s.m_selCol}) >= 0) {
+    ComputeHintMarks();
+  }
   m_host.RequestRepaintAll();
 }
 

@@ -126,6 +126,31 @@ TEST_F(EngineTest, HintMarksEveryLegalTarget) {
   EXPECT_EQ(s().m_hintMarks, expected);
 }
 
+// The next-move display marks one target; the hint shown again by its
+// command marks every legal one once more.
+TEST_F(EngineTest, OneMarkedTargetGivesWayToEveryTargetWhenTheHintIsShownAgain) {
+  CellArray b = Flat();
+  b[CellIndex(2, 2)] = 3;
+  b[CellIndex(1, 2)] = 1;
+  b[CellIndex(3, 2)] = 2;
+  Start(b);
+  Click(2, 2);
+  const CellFlags all = s().m_hintMarks;
+  engine().MarkHintTarget(CellPos{3, 2});
+  CellFlags one{};
+  one[CellIndex(3, 2)] = 1;
+  EXPECT_EQ(s().m_hintMarks, one);
+  EXPECT_EQ(s().m_hintShown, 1);
+  g.Hint();
+  EXPECT_EQ(s().m_hintShown, 0);
+  g.Hint();
+  EXPECT_EQ(s().m_hintMarks, all);
+  // Without a selection there is nothing to mark.
+  g.RightClick();
+  engine().MarkHintTarget(CellPos{3, 2});
+  EXPECT_EQ(s().m_hintShown, 0);
+}
+
 TEST_F(EngineTest, HintDisplayGoesOffWithTheSelectionAndAfterAMove) {
   Start(TwoBumps());
   Click(0, 0);
