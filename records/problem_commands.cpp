@@ -20,6 +20,9 @@ constexpr const char* kSaveTitle = "問題ファイルの保存";
 constexpr const char* kDiscardEdit = "現在編集中のファイルを破棄してもよいですか？";
 constexpr const char* kNotConnected = "現在の本の配置では全ての本を平らにすることができません";
 constexpr const char* kAlreadyFlat = "すでに全ての本が平らになっているため、問題にすることができません";
+// A stack of 7 or 8 would be written as a cell byte the reader refuses.
+constexpr const char* kTooTall = "高さ7以上に積まれた本があるため、問題ファイルに保存できません";
+constexpr int kTallestStored = 6;
 constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
 constexpr const char* kApplicationTitle = "Shelfy";
 
@@ -158,7 +161,15 @@ void GameRecords::CloseCommand() {
   m_wiring.redraw();
 }
 
+bool GameRecords::RefuseUnstorableBoard() {
+  const CellArray& heights = m_wiring.state.m_heights;
+  if (std::none_of(heights.begin(), heights.end(), [](int v) { return v > kTallestStored; })) return false;
+  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kTooTall), MessageIcon::kNone);
+  return true;
+}
+
 void GameRecords::SaveCommand() {
+  if (RefuseUnstorableBoard()) return;
   const CellArray& heights = m_wiring.state.m_heights;
   if (CountOpenRegions(heights) != 1) {
     Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
@@ -179,6 +190,7 @@ void GameRecords::SaveCommand() {
 }
 
 void GameRecords::SaveAsCommand() {
+  if (RefuseUnstorableBoard()) return;
   const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
                                                        ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
   if (path.isEmpty()) return;

@@ -84,6 +84,8 @@ class GameRecords {
   int CurrentMode() const;
 
  private:
+  // A board the file format cannot hold: says so and answers true.
+  bool RefuseUnstorableBoard();
   bool ProblemOpen() const { return !m_wiring.problemPath.isEmpty(); }
   bool EditMode() const { return m_wiring.state.m_editMode != 0; }
   Asker& Ask() { return m_wiring.asker(); }

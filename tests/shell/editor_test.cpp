@@ -447,6 +447,24 @@ TEST_F(EditorTest, SaveRefusesADisconnectedOrFlatBoardAndSaveAsWritesWhatever) {
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("cut.shf - Shelfy for Windows [編集]"));
 }
 
+TEST_F(EditorTest, ABoardWithAStackOfSevenIsNeverWrittenToAFileTheGameCouldNotOpen) {
+  StartPlaying();
+  Enter(false);
+  State().m_heights[CellIndex(0, 0)] = 7;
+  State().m_heights[CellIndex(0, 1)] = 1;
+  const QString path = m_dir.filePath(QStringLiteral("tall.shf"));
+  for (int saveAs = 0; saveAs < 2; ++saveAs) {
+    m_asker.m_events.clear();
+    m_asker.m_files.push_back(path);
+    if (saveAs) View().Records().SaveAsCommand();
+    else View().Records().SaveCommand();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("高さ7以上に積まれた本があるため、問題ファイルに保存できません")});
+    EXPECT_EQ(m_asker.Kinds(), std::vector<test::AskerEvent::Kind>{test::AskerEvent::kMessage}) << "no file chooser";
+    m_asker.m_files.clear();
+  }
+  EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(EditorTest, SaveWritesANewProblemAndAsksBeforeOverwritingOne) {
   StartPlaying();
   Enter(false);

@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "main_frame.h"
-#include "problem_file.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
 #include "view_fixture.h"
@@ -92,7 +91,8 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
     QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {}, m_frame->mapFromGlobal(view.mapToGlobal(*at)));
   };
   auto move = [&] {
-    const std::optional<test::Move> m = test::FindLegalMove(view);
+    // The problem file holds stacks up to 6 high.
+    const std::optional<test::Move> m = test::FindLegalMove(view, 6);
     ASSERT_TRUE(m.has_value());
     const int to = s.m_heights[CellIndex(m->target)];
     click(m->source);
@@ -124,12 +124,14 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
   EXPECT_EQ(asker.m_asked, (std::vector<QString>{QStringLiteral("現在編集中のファイルを破棄してもよいですか？")}));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
 
-  // The saved problem plays.
+  // The saved problem plays, once the game left behind has come to rest (a
+  // load is refused while a book or a chain step is still on its way).
+  ASSERT_TRUE(test::WaitSettled(view));
   asker.m_files.push_back(path);
   asker.m_answers = {true};
   view.Records().OpenCommand();
   // Chain shapes the editor left in it resolve as the game starts.
-  ASSERT_EQ(s.m_startHeights, built);
+  ASSERT_EQ(s.m_startHeights, built) << "the saved problem did not open";
   ASSERT_TRUE(test::WaitSettled(view));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("mine.shf - Shelfy for Windows [実行]"));
   const CellArray before = s.m_heights;

@@ -69,7 +69,8 @@ inline bool WaitSettled(CShelfyView& view) {
 }
 
 // A legal move whose source and target both show a point to click.
-inline std::optional<Move> FindLegalMove(CShelfyView& view) {
+// A target may be asked to stay at most tallestTarget high after the move.
+inline std::optional<Move> FindLegalMove(CShelfyView& view, int tallestTarget = kMaxHeight) {
   const BoardState& s = view.State();
   for (int a = 0; a < kCellCount; ++a) {
     if (s.m_heights[a] < 1) continue;
@@ -77,7 +78,8 @@ inline std::optional<Move> FindLegalMove(CShelfyView& view) {
     if (!PointOn(view, source)) continue;
     for (int b = 0; b < kCellCount; ++b) {
       const CellPos target{b / 6, b % 6};
-      if (a != b && view.Engine().CanMove(source, target) && PointOn(view, target)) return Move{source, target};
+      if (a != b && s.m_heights[b] < tallestTarget && view.Engine().CanMove(source, target) && PointOn(view, target))
+        return Move{source, target};
     }
   }
   return std::nullopt;
