@@ -19,6 +19,7 @@
 #include "dialog_layout.h"
 #include "identity.h"
 #include "problem_file.h"
+#include "support/private_display.h"
 #include "support/test_app.h"
 #include "view_fixture.h"
 
@@ -211,20 +212,14 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   ASSERT_TRUE(from && to);
   const QSize nameDialog = DialogUnits(DialogFace()).ToPixels(0, 0, 185, 120).size();
 
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  // -displayfd picks a free display and prints its number.
-  ASSERT_TRUE(server.waitForReadyRead(10000));
-  const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+  const QString display = test::StartPrivateDisplay(server);
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
   ASSERT_TRUE(input.Connect(display.toLatin1()));
 
   QProcess game;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = test::OnDisplay(display);
   env.insert("HOME", home.path());
   env.insert("XDG_CONFIG_HOME", config);
-  env.insert("DISPLAY", display);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("SDL_AUDIODRIVER", "dummy");
   game.setProcessEnvironment(env);
   game.start(SHELFY_EXECUTABLE, {problem});
   ASSERT_TRUE(game.waitForStarted(5000));

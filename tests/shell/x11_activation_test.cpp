@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "single_instance.h"
+#include "support/private_display.h"
 
 namespace shelfy {
 namespace {
@@ -27,17 +28,9 @@ class X11ActivationTest : public ::testing::Test {
         GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
       }
     }
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-    ASSERT_TRUE(m_server.waitForStarted(5000));
-    // -displayfd picks a free display and prints its number.
-    ASSERT_TRUE(m_server.waitForReadyRead(10000));
-    m_environment = QProcessEnvironment::systemEnvironment();
-    m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(m_server.readAllStandardOutput()).trimmed());
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const QString display = test::StartPrivateDisplay(m_server);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    m_environment = test::OnDisplay(display);
     m_windowManager.setProcessEnvironment(m_environment);
     m_windowManager.start(QStringLiteral("openbox"), {});
     ASSERT_TRUE(m_windowManager.waitForStarted(5000));

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "identity.h"
+#include "support/private_display.h"
 
 namespace shelfy {
 namespace {
@@ -37,19 +38,13 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   }
 
   QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  // -displayfd picks a free display and prints its number.
-  ASSERT_TRUE(server.waitForReadyRead(10000));
-  const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+  const QString display = test::StartPrivateDisplay(server, QStringLiteral("800x600x24"));
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
   QProcess game;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = test::OnDisplay(display);
   env.insert("HOME", home.path());
   env.insert("XDG_CONFIG_HOME", config);
-  env.insert("DISPLAY", display);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("SDL_AUDIODRIVER", "dummy");
   game.setProcessEnvironment(env);
   game.start(SHELFY_EXECUTABLE, {});
   ASSERT_TRUE(game.waitForStarted(5000));
