@@ -69,6 +69,22 @@ std::uint64_t Mix(std::uint64_t x) {
 
 std::uint64_t Hash(const Key& k) { return Mix(k.w[0] ^ Mix(k.w[1] ^ Mix(k.w[2]))); }
 
+// Adds one to cell `to` and takes one from cell `from` in a packed key; the
+// nibbles hold 0..8, so neither borrows nor carries.
+Key Moved(Key k, int from, int to) {
+  k.w[static_cast<std::size_t>(from / 16)] -= std::uint64_t{1} << (4 * (from % 16));
+  k.w[static_cast<std::size_t>(to / 16)] += std::uint64_t{1} << (4 * (to % 16));
+  return k;
+}
+
+// One place a chain shape's box can stand, and the height differences to its
+// first cell that the shapes of that box ask.
+struct Window {
+  std::array<std::uint8_t, 4> cells{};
+  std::uint16_t firstPattern = 0;
+  std::uint16_t patterns = 0;
+};
+
 struct Node {
   Key key;
   std::int32_t parent = -1;
@@ -190,7 +206,7 @@ class Planner {
   void ExploreChains(std::vector<CellArray>& out);
   void CarryThroughEngine(const CellArray& h, int from, int to);
   template <class Emit>
-  bool Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&& emit);
+  bool Expand(const Key& key, Model model, Emit&& emit);
   bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
               std::vector<CellArray>* positions = nullptr);
   int Score(const CellArray& h) const;
@@ -219,6 +235,15 @@ class Planner {
   // Per cell, the cells in line with it, nearest first, one run per direction.
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
   std::array<std::vector<int>, kCellCount> m_neighbours;
+  // Per cell, the open windows that take it in; the shapes by box, as
+  // differences of their cells to the first.
+  std::array<std::vector<Window>, kCellCount> m_windows;
+  std::vector<std::array<int, 3>> m_patterns;
+  std::vector<std::pair<int, int>> m_boxes;
+  std::vector<std::vector<std::array<int, 3>>> m_boxPatterns;
+  // Every shape's box holds four cells, so the windows stand in for the
+  // engine's shape test.
+  bool m_windowsExact = true;
   std::int32_t m_foundNode = -1;
   // Every cell of every shape has a neighbour in the shape asking the same
   // height, so a cell in a match has an open neighbour as high as itself.
@@ -232,10 +257,26 @@ void Planner::StudyShapes() {
     const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
     bool seen = false;
     for (int j : m_distinctShapes) seen = seen || m_s.m_shapes[static_cast<std::size_t>(j)] == grid;
-    if (!seen) m_distinctShapes.push_back(k);
     int rows = 0;
     int cols = 0;
     Game::ShapeBox(k, rows, cols);
+    if (!seen) {
+      m_distinctShapes.push_back(k);
+      if (rows * cols != 4) {
+        m_windowsExact = false;
+      } else {
+        std::array<int, 3> diff{};
+        const int first = grid[0];
+        for (int p = 1; p < 4; ++p) diff[static_cast<std::size_t>(p - 1)] = grid[static_cast<std::size_t>(CellIndex(p / cols, p % cols))] - first;
+        std::size_t box = 0;
+        while (box < m_boxes.size() && m_boxes[box] != std::pair{rows, cols}) ++box;
+        if (box == m_boxes.size()) {
+          m_boxes.emplace_back(rows, cols);
+          m_boxPatterns.emplace_back();
+        }
+        m_boxPatterns[box].push_back(diff);
+      }
+    }
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < cols; ++c) {
         const int want = grid[static_cast<std::size_t>(CellIndex(r, c))];
@@ -276,6 +317,29 @@ void Planner::PrepareLines(const CellArray& heights) {
       }
     }
   }
+  // A window over a pillar never matches: pillars stay put here.
+  for (auto& w : m_windows) w.clear();
+  m_patterns.clear();
+  for (std::size_t box = 0; box < m_boxes.size(); ++box) {
+    const auto [rows, cols] = m_boxes[box];
+    const auto firstPattern = static_cast<std::uint16_t>(m_patterns.size());
+    for (const auto& diff : m_boxPatterns[box]) m_patterns.push_back(diff);
+    for (int r0 = 0; r0 + rows <= kBoardSide; ++r0) {
+      for (int c0 = 0; c0 + cols <= kBoardSide; ++c0) {
+        Window w;
+        w.firstPattern = firstPattern;
+        w.patterns = static_cast<std::uint16_t>(m_boxPatterns[box].size());
+        bool open = true;
+        for (int p = 0; p < 4; ++p) {
+          const int cell = CellIndex(r0 + p / cols, c0 + p % cols);
+          w.cells[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(cell);
+          open = open && heights[static_cast<std::size_t>(cell)] >= 0;
+        }
+        if (!open) continue;
+        for (std::uint8_t cell : w.cells) m_windows[cell].push_back(w);
+      }
+    }
+  }
 }
 
 void Planner::ResetScratch(const CellArray& h) {
@@ -312,6 +376,22 @@ bool Planner::ChainCouldStart(int a, int b) const {
       return false;
     };
     if (!pairedHere(a) && !pairedHere(b)) return false;
+  }
+  if (m_windowsExact) {
+    const CellArray& h = m_s.m_heights;
+    for (int cell : {a, b}) {
+      for (const Window& w : m_windows[static_cast<std::size_t>(cell)]) {
+        const int h0 = h[w.cells[0]];
+        const int d1 = h[w.cells[1]] - h0;
+        const int d2 = h[w.cells[2]] - h0;
+        const int d3 = h[w.cells[3]] - h0;
+        for (int p = w.firstPattern; p < w.firstPattern + w.patterns; ++p) {
+          const auto& want = m_patterns[static_cast<std::size_t>(p)];
+          if (d1 == want[0] && d2 == want[1] && d3 == want[2]) return true;
+        }
+      }
+    }
+    return false;
   }
   for (int shape : m_distinctShapes) {
     int rows = 0;
@@ -376,10 +456,12 @@ void Planner::CarryThroughEngine(const CellArray& h, int from, int to) {
   m_game.GameStep();
 }
 
-// Calls emit(from, to, child heights, draws after) for every way on; stops
-// early when emit returns false.
+// Calls emit(from, to, child heights, child key) for every way on, the key
+// counting the draws spent; stops early when emit returns false.
 template <class Emit>
-bool Planner::Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&& emit) {
+bool Planner::Expand(const Key& key, Model model, Emit&& emit) {
+  const CellArray h = Unpack(key);
+  const std::uint32_t draws = DrawsOf(key);
   ResetScratch(h);
   std::vector<CellArray> outcomes;
   for (int from = 0; from < kCellCount; ++from) {
@@ -391,7 +473,7 @@ bool Planner::Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&
         --m_s.m_heights[static_cast<std::size_t>(from)];
         ++m_s.m_heights[static_cast<std::size_t>(to)];
         if (!ChainCouldStart(from, to)) {
-          const bool more = emit(from, to, m_s.m_heights, draws);
+          const bool more = emit(from, to, m_s.m_heights, Moved(key, from, to));
           --m_s.m_heights[static_cast<std::size_t>(to)];
           ++m_s.m_heights[static_cast<std::size_t>(from)];
           if (!more) return false;
@@ -402,12 +484,12 @@ bool Planner::Expand(const CellArray& h, std::uint32_t draws, Model model, Emit&
           std::uint32_t after = draws;
           ResolveChains(after);
           const CellArray child = m_s.m_heights;
-          if (!emit(from, to, child, after)) return false;
+          if (!emit(from, to, child, Pack(child, after))) return false;
         } else {
           outcomes.clear();
           ExploreChains(outcomes);
           for (const CellArray& child : outcomes) {
-            if (!emit(from, to, child, draws)) return false;
+            if (!emit(from, to, child, Pack(child, draws))) return false;
           }
         }
         ResetScratch(h);
@@ -483,12 +565,11 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
     next.clear();
     for (std::int32_t parent : frontier) {
       const Key key = m_table[parent].key;
-      const bool more = Expand(Unpack(key), DrawsOf(key), model,
-                               [&](int from, int to, const CellArray& child, std::uint32_t after) {
+      const bool more = Expand(key, model,
+                               [&](int from, int to, const CellArray& child, const Key& childKey) {
                                  if (Stop() || m_nodes >= stopAt) return false;
                                  ++m_nodes;
-                                 const std::int32_t c =
-                                     m_table.Insert(Pack(child, model == Model::kReplay ? after : 0), parent, from, to);
+                                 const std::int32_t c = m_table.Insert(childKey, parent, from, to);
                                  if (c < 0) return true;
                                  if (IsCleared(child, m_target)) {
                                    m_foundNode = c;
@@ -521,11 +602,10 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
     m_layer.Clear();
     for (std::int32_t parent : layer) {
       const Key key = m_table[parent].key;
-      const bool more = Expand(Unpack(key), DrawsOf(key), Model::kReplay,
-                               [&](int from, int to, const CellArray& child, std::uint32_t after) {
+      const bool more = Expand(key, Model::kReplay,
+                               [&](int from, int to, const CellArray& child, const Key& k) {
                                  if (Stop() || m_nodes >= stopAt) return false;
                                  ++m_nodes;
-                                 const Key k = Pack(child, after);
                                  if (m_table.Contains(k)) return true;
                                  if (IsCleared(child, m_target)) {
                                    m_foundNode = m_table.Insert(k, parent, from, to);
