@@ -4,6 +4,7 @@
 //   shelfy-solver-bench --survey FIRST LAST MS  one line per seed and a summary:
 //                                               answers within MS each, time and
 //                                               length of the sequences found
+//   shelfy-solver-bench --seeds MS SEED...      the same for the seeds named
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void BM_SolveNearFlat(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveNearFlat)->Unit(benchmark::kMillisecond);
 
-int Survey(std::uint32_t first, std::uint32_t last, long ms) {
+int Survey(const std::vector<std::uint32_t>& seeds, long ms) {
   std::vector<double> times;
   std::vector<double> firstTimes;
   std::vector<std::size_t> lengths;
@@ -120,7 +121,7 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
   int unknown = 0;
   double nodes = 0;
   double seconds = 0;
-  for (std::uint32_t seed = first; seed <= last; ++seed) {
+  for (const std::uint32_t seed : seeds) {
     const Dealt b = Deal(seed);
     SolverBudget budget;
     budget.maxTime = std::chrono::milliseconds(ms);
@@ -148,9 +149,10 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
   }
   for (auto* v : {&times, &firstTimes}) std::sort(v->begin(), v->end());
   for (auto* v : {&lengths, &firstLengths}) std::sort(v->begin(), v->end());
-  const int total = static_cast<int>(last - first + 1);
-  std::printf("seeds %u..%u, %ld ms each: cleared %d of %d (replayed %d), cannot %d, unknown %d\n", first, last, ms,
-              cleared, total, replayed, cannot, unknown);
+  const int total = static_cast<int>(seeds.size());
+  std::printf("%d seeds from %u to %u, %ld ms each: cleared %d of %d (replayed %d), cannot %d, unknown %d\n", total,
+              seeds.empty() ? 0 : seeds.front(), seeds.empty() ? 0 : seeds.back(), ms, cleared, total, replayed, cannot,
+              unknown);
   if (!times.empty()) {
     std::printf("time to the first sequence: median %.1f ms, worst %.1f ms\n", firstTimes[firstTimes.size() / 2] * 1000,
                 firstTimes.back() * 1000);
@@ -169,8 +171,15 @@ int Survey(std::uint32_t first, std::uint32_t last, long ms) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--survey") == 0) {
-    return Survey(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
-                  static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)), std::strtol(argv[4], nullptr, 10));
+    std::vector<std::uint32_t> seeds;
+    const auto last = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    for (auto s = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)); s <= last; ++s) seeds.push_back(s);
+    return Survey(seeds, std::strtol(argv[4], nullptr, 10));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--seeds") == 0) {
+    std::vector<std::uint32_t> seeds;
+    for (int i = 3; i < argc; ++i) seeds.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+    return Survey(seeds, std::strtol(argv[2], nullptr, 10));
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include "game.h"
@@ -27,6 +29,22 @@ constexpr std::int64_t kBreadthFirstCap = 500'000;
 constexpr std::size_t kBreadthFirstDepth = 4;
 // Weight of an off-target cell that no neighbour can feed or take from now.
 constexpr int kStuckPenalty = 2;
+// Past this width the beams take turns with best-first searches, each given
+// as many positions as the beam before it spent; beams then grow by half as
+// much and break ties differently every round.
+constexpr std::size_t kPortfolioFromWidth = 16;
+constexpr std::size_t kPortfolioGrowth = 2;
+// Best-first variants: weight of the score and of each move made. Each clears
+// its own share of the boards the beams miss.
+struct BestFirstWeights {
+  int score;
+  int depth;
+};
+constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
+constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
+// Each best-first search may fill this share of the memory budget; a full
+// one starts over with other tie-breaks.
+constexpr std::size_t kBestFirstMemoryShare = kBestFirstRuns + 1;
 constexpr std::size_t kFirstBeamWidth = 4;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
@@ -69,6 +87,12 @@ std::uint64_t Mix(std::uint64_t x) {
 
 std::uint64_t Hash(const Key& k) { return Mix(k.w[0] ^ Mix(k.w[1] ^ Mix(k.w[2]))); }
 
+// Salt 0 keeps equal scores in the order they came; another salt orders them
+// by a hash of the position, so a search run again takes other ways.
+int TieBroken(int score, const Key& k, std::uint64_t salt) {
+  return salt == 0 ? score : score * 64 + static_cast<int>(Mix(Hash(k) ^ salt) & 63);
+}
+
 // Adds one to cell `to` and takes one from cell `from` in a packed key; the
 // nibbles hold 0..8, so neither borrows nor carries.
 Key Moved(Key k, int from, int to) {
@@ -92,57 +116,105 @@ struct Node {
   std::uint8_t to = 0;
 };
 
+std::vector<SolverMove> PathIn(const class NodeTable& table, std::int32_t node);
+
 // Every position of one search stage, with the way it was reached, and an
-// open-addressing index over them.
+// open-addressing index over them. A slot holds the node's index plus one and
+// the high half of its hash, so a probe rarely has to look at a node.
 class NodeTable {
  public:
   void Clear() {
     m_nodes.clear();
-    m_slots.assign(1024, -1);
+    m_slots.assign(1024, 0);
   }
   // Index of the new node, or -1 when the position is known already.
   std::int32_t Insert(const Key& key, std::int32_t parent, int from, int to) {
     if ((m_nodes.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::uint64_t h = Hash(key);
+    const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::int32_t at = m_slots[i];
-      if (at < 0) {
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = m_slots[i];
+      if (slot == 0) {
         const auto index = static_cast<std::int32_t>(m_nodes.size());
         m_nodes.push_back(Node{key, parent, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)});
-        m_slots[i] = index;
+        m_slots[i] = tag | (static_cast<std::uint64_t>(index) + 1);
         return index;
       }
-      if (m_nodes[static_cast<std::size_t>(at)].key == key) return -1;
+      if ((slot & ~std::uint64_t{0xffffffff}) == tag && Same(m_nodes[(slot & 0xffffffff) - 1].key, key)) return -1;
     }
   }
   bool Contains(const Key& key) const {
+    const std::uint64_t h = Hash(key);
+    const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::int32_t at = m_slots[i];
-      if (at < 0) return false;
-      if (m_nodes[static_cast<std::size_t>(at)].key == key) return true;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = m_slots[i];
+      if (slot == 0) return false;
+      if ((slot & ~std::uint64_t{0xffffffff}) == tag && Same(m_nodes[(slot & 0xffffffff) - 1].key, key)) return true;
     }
   }
   const Node& operator[](std::int32_t i) const { return m_nodes[static_cast<std::size_t>(i)]; }
   std::size_t Size() const { return m_nodes.size(); }
   std::size_t Bytes() const {
-    return m_nodes.capacity() * sizeof(Node) + m_slots.capacity() * sizeof(std::int32_t);
+    return m_nodes.capacity() * sizeof(Node) + m_slots.capacity() * sizeof(std::uint64_t);
   }
 
  private:
+  static bool Same(const Key& a, const Key& b) {
+    return ((a.w[0] ^ b.w[0]) | (a.w[1] ^ b.w[1]) | (a.w[2] ^ b.w[2])) == 0;
+  }
   void Grow() {
-    std::vector<std::int32_t> slots(m_slots.size() * 2, -1);
+    std::vector<std::uint64_t> slots(m_slots.size() * 2, 0);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t n = 0; n < m_nodes.size(); ++n) {
-      std::size_t i = Hash(m_nodes[n].key) & mask;
-      while (slots[i] >= 0) i = (i + 1) & mask;
-      slots[i] = static_cast<std::int32_t>(n);
+      const std::uint64_t h = Hash(m_nodes[n].key);
+      std::size_t i = h & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = (h & ~std::uint64_t{0xffffffff}) | (static_cast<std::uint64_t>(n) + 1);
     }
     m_slots.swap(slots);
   }
 
   std::vector<Node> m_nodes;
-  std::vector<std::int32_t> m_slots = std::vector<std::int32_t>(1024, -1);
+  std::vector<std::uint64_t> m_slots = std::vector<std::uint64_t>(1024, 0);
+};
+
+// A best-first search that goes on where its last turn ended.
+struct BestFirstRun {
+  BestFirstWeights weights{};
+  std::uint64_t salt = 0;
+  bool started = false;
+  NodeTable table;
+  std::vector<std::uint16_t> depth;
+  // The open list as one stack of nodes per priority: the lowest first, the
+  // newest of equals first.
+  std::vector<std::vector<std::int32_t>> open;
+  std::size_t lowest = 0;
+  std::size_t waiting = 0;
+  std::size_t openBytes = 0;
+  std::size_t Bytes() const { return table.Bytes() + depth.capacity() * sizeof(std::uint16_t) + openBytes; }
+  void Push(std::size_t f, std::int32_t node) {
+    if (f >= open.size()) open.resize(f + 1);
+    auto& bucket = open[f];
+    if (bucket.size() == bucket.capacity()) openBytes += bucket.capacity() * sizeof(std::int32_t);
+    bucket.push_back(node);
+    lowest = std::min(lowest, f);
+    ++waiting;
+  }
+  std::int32_t Pop() {
+    while (open[lowest].empty()) ++lowest;
+    const std::int32_t node = open[lowest].back();
+    open[lowest].pop_back();
+    --waiting;
+    return node;
+  }
+  void ClearOpen() {
+    open.clear();
+    lowest = 0;
+    waiting = 0;
+    openBytes = 0;
+  }
 };
 
 // The scratch game's view: nothing to show, and paints that end the way
@@ -214,8 +286,9 @@ class Planner {
   Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap,
                 int maxDepth = kMaxPlanLength);
   Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned,
-             int maxDepth = kMaxPlanLength, std::int64_t cap = -1);
+             int maxDepth = kMaxPlanLength, std::int64_t cap = -1, std::uint64_t salt = 0);
   void Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result);
+  Stage BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap);
   std::vector<SolverMove> PathTo(std::int32_t node) const;
 
   BoardState m_s;
@@ -231,6 +304,7 @@ class Planner {
   bool m_stopped = false;
   NodeTable m_table;
   NodeTable m_layer;
+  std::array<BestFirstRun, kBestFirstRuns> m_runs;
   std::vector<int> m_distinctShapes;
   // Per cell, the cells in line with it, nearest first, one run per direction.
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
@@ -538,15 +612,19 @@ bool Planner::Stop() {
   if ((m_nodes & 255) == 0) {
     if (m_budget.cancel && m_budget.cancel->load(std::memory_order_relaxed)) return m_stopped = true;
     if (m_budget.maxTime.count() > 0 && Clock::now() - m_start >= m_budget.maxTime) return m_stopped = true;
-    if (m_table.Bytes() + m_layer.Bytes() > m_budget.maxMemoryBytes) return m_stopped = true;
+    std::size_t bytes = m_table.Bytes() + m_layer.Bytes();
+    for (const BestFirstRun& run : m_runs) bytes += run.Bytes();
+    if (bytes > m_budget.maxMemoryBytes) return m_stopped = true;
   }
   return false;
 }
 
-std::vector<SolverMove> Planner::PathTo(std::int32_t node) const {
+std::vector<SolverMove> Planner::PathTo(std::int32_t node) const { return PathIn(m_table, node); }
+
+std::vector<SolverMove> PathIn(const NodeTable& table, std::int32_t node) {
   std::vector<SolverMove> moves;
-  for (std::int32_t i = node; m_table[i].parent >= 0; i = m_table[i].parent) {
-    const Node& n = m_table[i];
+  for (std::int32_t i = node; table[i].parent >= 0; i = table[i].parent) {
+    const Node& n = table[i];
     moves.push_back(SolverMove{CellPos{n.from / kBoardSide, n.from % kBoardSide},
                                CellPos{n.to / kBoardSide, n.to % kBoardSide}});
   }
@@ -588,7 +666,7 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
 
 // Beam search: every layer keeps the width best-scored new positions.
 Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned, int maxDepth,
-                    std::int64_t cap) {
+                    std::int64_t cap, std::uint64_t salt) {
   const std::int64_t stopAt = cap < 0 ? m_budget.maxNodes : std::min(m_budget.maxNodes, m_nodes + cap);
   // The table keeps the positions the beam kept, with their way back; the
   // layer's own table the new ones of one layer, most of which are dropped.
@@ -612,7 +690,7 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
                                    return false;
                                  }
                                  const std::int32_t c = m_layer.Insert(k, parent, from, to);
-                                 if (c >= 0) candidates.emplace_back(Score(child), c);
+                                 if (c >= 0) candidates.emplace_back(TieBroken(Score(child), k, salt), c);
                                  return true;
                                });
       if (m_foundNode >= 0) return Stage::kFound;
@@ -630,6 +708,66 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
     }
   }
   return layer.empty() ? Stage::kExhausted : Stage::kShallow;
+}
+
+// Best-first search on the weighted score plus a weight per move made: a
+// weighted A*. It goes on for cap more positions; its open list keeps every
+// position generated, and when it has filled its share of memory it starts
+// over with other tie-breaks.
+Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap) {
+  const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
+  const std::size_t memory = m_budget.maxMemoryBytes / kBestFirstMemoryShare;
+  m_foundNode = -1;
+  // Priority, then a tie-break from the salt.
+  const auto push = [&](std::int32_t node, const Key& k, int score) {
+    const int f = run.weights.score * score + run.weights.depth * run.depth[static_cast<std::size_t>(node)];
+    const std::uint64_t tie = run.salt == 0 ? 0 : Mix(Hash(k) ^ run.salt) & 3;
+    run.Push(static_cast<std::size_t>(f) * 4 + tie, node);
+  };
+  bool full = false;
+  while (!m_stopped && m_nodes < stopAt) {
+    if (run.started && run.waiting == 0) {
+      // Seen through up to the plan limit; the next turn starts over.
+      run.started = false;
+      return Stage::kShallow;
+    }
+    if (!run.started || full) {
+      if (full) run.salt = Mix(run.salt + 1);
+      run.started = true;
+      full = false;
+      run.table.Clear();
+      run.depth.assign(1, 0);
+      run.ClearOpen();
+      const Key rootKey = Pack(root, draws);
+      push(run.table.Insert(rootKey, -1, 0, 0), rootKey, 0);
+    }
+    const std::int32_t parent = run.Pop();
+    const int depth = run.depth[static_cast<std::size_t>(parent)] + 1;
+    if (depth > kMaxPlanLength) continue;
+    const Key key = run.table[parent].key;
+    // A position cut short by the cap or the memory goes back on the list.
+    bool cut = false;
+    Expand(key, Model::kReplay, [&](int from, int to, const CellArray& child, const Key& k) {
+      if (Stop() || m_nodes >= stopAt) return !(cut = true);
+      if ((m_nodes & 1023) == 0 && run.Bytes() > memory) {
+        full = true;
+        return false;
+      }
+      ++m_nodes;
+      const std::int32_t c = run.table.Insert(k, parent, from, to);
+      if (c < 0) return true;
+      run.depth.push_back(static_cast<std::uint16_t>(depth));
+      if (IsCleared(child, m_target)) {
+        m_foundNode = c;
+        return false;
+      }
+      push(c, k, Score(child));
+      return true;
+    });
+    if (m_foundNode >= 0) return Stage::kFound;
+    if (cut) run.Push(0, parent);
+  }
+  return m_stopped ? Stage::kStopped : Stage::kShallow;
 }
 
 // Wider beams, each kept below the best length so far, look for a shorter
@@ -732,9 +870,22 @@ SolveResult Planner::Run(const CellArray& heights) {
   // tries to prove the board hopeless: it only adds ways on, so if even then
   // nothing clears, nothing the generator picks will.
   std::int64_t proofGiven = 0;
-  for (std::size_t width = kFirstBeamWidth; !m_stopped; width *= kBeamGrowth) {
+  std::uint64_t round = 0;
+  for (std::size_t i = 0; i < kBestFirstRuns; ++i) m_runs[i].weights = kBestFirstVariants[i];
+  if (const char* e = std::getenv("SV_ONLY")) {
+    BestFirstRun& run = m_runs[static_cast<std::size_t>(std::atoi(e))];
+    if (BestFirst(run, root, draws, m_budget.maxNodes) == Stage::kFound) {
+      result.moves = PathIn(run.table, m_foundNode);
+      Shorten(root, draws, kPortfolioFromWidth, result);
+      return finish(SolveAnswer::kCleared);
+    }
+  }
+  for (std::size_t width = kFirstBeamWidth; !m_stopped;
+       width *= width < kPortfolioFromWidth ? kBeamGrowth : kPortfolioGrowth) {
     bool pruned = false;
-    const Stage stage = Beam(root, draws, width, pruned);
+    const std::int64_t before = m_nodes;
+    const bool portfolio = width > kPortfolioFromWidth;
+    const Stage stage = Beam(root, draws, width, pruned, kMaxPlanLength, -1, portfolio ? ++round : 0);
     if (stage == Stage::kFound) {
       result.moves = PathTo(m_foundNode);
       Shorten(root, draws, width, result);
@@ -742,6 +893,19 @@ SolveResult Planner::Run(const CellArray& heights) {
     }
     if (stage == Stage::kExhausted && !pruned) return finish(SolveAnswer::kCannot);
     if (stage == Stage::kStopped) break;
+    if (portfolio) {
+      const std::int64_t share = m_nodes - before;
+      for (BestFirstRun& run : m_runs) {
+        const Stage best = BestFirst(run, root, draws, share);
+        if (best == Stage::kFound) {
+          result.moves = PathIn(run.table, m_foundNode);
+          Shorten(root, draws, kPortfolioFromWidth, result);
+          return finish(SolveAnswer::kCleared);
+        }
+        if (best == Stage::kStopped) break;
+      }
+      if (m_stopped) break;
+    }
     if (width < kProofFromWidth || m_nodes < 2 * proofGiven) continue;
     proofGiven = m_nodes;
     const Stage proof = Breadth(root, draws, Model::kAnyChoice, proofGiven);
