@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "game.h"
@@ -30,9 +31,9 @@ constexpr std::size_t kBreadthFirstDepth = 4;
 // Weight of an off-target cell that no neighbour can feed or take from now.
 constexpr int kStuckPenalty = 2;
 // Past this width the beams take turns with best-first searches, each given
-// as many positions as the beam before it spent; beams then grow by half as
-// much and break ties differently every round.
-constexpr std::size_t kPortfolioFromWidth = 16;
+// a share of the positions the beam before it spent; beams then grow by half
+// as much and break ties differently every round.
+constexpr std::size_t kPortfolioFromWidth = 64;
 constexpr std::size_t kPortfolioGrowth = 2;
 // Best-first variants: weight of the score and of each move made. Each clears
 // its own share of the boards the beams miss.
@@ -41,11 +42,16 @@ struct BestFirstWeights {
   int depth;
 };
 constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
+// Positions each gets per turn, in halves of those the beam before it spent:
+// the first is the strongest alone.
+constexpr std::int64_t kShareHalves[] = {4, 1, 1};
 constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
 // Each best-first search may fill this share of the memory budget; a full
 // one starts over with other tie-breaks.
 constexpr std::size_t kBestFirstMemoryShare = kBestFirstRuns + 1;
 constexpr std::size_t kFirstBeamWidth = 4;
+// Layers a beam may go on without a better score before it gives up.
+constexpr int kBeamPatience = 40;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
 // A runaway chain would mean a broken rule; a real one ends long before this.
@@ -675,7 +681,14 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
   pruned = false;
   std::vector<std::int32_t> layer{m_table.Insert(Pack(root, draws), -1, 0, 0)};
   std::vector<std::pair<int, std::int32_t>> candidates;
+  int best = std::numeric_limits<int>::max();
+  int bestDepth = 0;
   for (int depth = 0; depth < maxDepth && !layer.empty(); ++depth) {
+    // A beam that has not come nearer for long is going round in circles.
+    if (depth - bestDepth > kBeamPatience) {
+      pruned = true;
+      return Stage::kShallow;
+    }
     candidates.clear();
     m_layer.Clear();
     for (std::int32_t parent : layer) {
@@ -690,7 +703,13 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
                                    return false;
                                  }
                                  const std::int32_t c = m_layer.Insert(k, parent, from, to);
-                                 if (c >= 0) candidates.emplace_back(TieBroken(Score(child), k, salt), c);
+                                 if (c < 0) return true;
+                                 const int score = Score(child);
+                                 if (score < best) {
+                                   best = score;
+                                   bestDepth = depth;
+                                 }
+                                 candidates.emplace_back(TieBroken(score, k, salt), c);
                                  return true;
                                });
       if (m_foundNode >= 0) return Stage::kFound;
@@ -872,14 +891,6 @@ SolveResult Planner::Run(const CellArray& heights) {
   std::int64_t proofGiven = 0;
   std::uint64_t round = 0;
   for (std::size_t i = 0; i < kBestFirstRuns; ++i) m_runs[i].weights = kBestFirstVariants[i];
-  if (const char* e = std::getenv("SV_ONLY")) {
-    BestFirstRun& run = m_runs[static_cast<std::size_t>(std::atoi(e))];
-    if (BestFirst(run, root, draws, m_budget.maxNodes) == Stage::kFound) {
-      result.moves = PathIn(run.table, m_foundNode);
-      Shorten(root, draws, kPortfolioFromWidth, result);
-      return finish(SolveAnswer::kCleared);
-    }
-  }
   for (std::size_t width = kFirstBeamWidth; !m_stopped;
        width *= width < kPortfolioFromWidth ? kBeamGrowth : kPortfolioGrowth) {
     bool pruned = false;
@@ -895,8 +906,9 @@ SolveResult Planner::Run(const CellArray& heights) {
     if (stage == Stage::kStopped) break;
     if (portfolio) {
       const std::int64_t share = m_nodes - before;
-      for (BestFirstRun& run : m_runs) {
-        const Stage best = BestFirst(run, root, draws, share);
+      for (std::size_t i = 0; i < kBestFirstRuns; ++i) {
+        BestFirstRun& run = m_runs[i];
+        const Stage best = BestFirst(run, root, draws, share * kShareHalves[i] / 2);
         if (best == Stage::kFound) {
           result.moves = PathIn(run.table, m_foundNode);
           Shorten(root, draws, kPortfolioFromWidth, result);
