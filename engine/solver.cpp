@@ -288,6 +288,8 @@ class Planner {
   bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
               std::vector<CellArray>* positions = nullptr);
   int Score(const CellArray& h) const;
+  int CellCost(const CellArray& h, int cell) const;
+  int ChildScore(const CellArray& child);
   bool Stop();
   Stage Breadth(const CellArray& root, std::uint32_t draws, Model model, std::int64_t cap,
                 int maxDepth = kMaxPlanLength);
@@ -325,6 +327,12 @@ class Planner {
   // engine's shape test.
   bool m_windowsExact = true;
   std::int32_t m_foundNode = -1;
+  // The position being expanded, its score once asked, and the move that made
+  // the child being emitted when no chain followed it (from < 0 otherwise).
+  const CellArray* m_parent = nullptr;
+  int m_parentScore = -1;
+  int m_childFrom = -1;
+  int m_childTo = -1;
   // Every cell of every shape has a neighbour in the shape asking the same
   // height, so a cell in a match has an open neighbour as high as itself.
   bool m_pairedShapes = true;
@@ -543,6 +551,9 @@ bool Planner::Expand(const Key& key, Model model, Emit&& emit) {
   const CellArray h = Unpack(key);
   const std::uint32_t draws = DrawsOf(key);
   ResetScratch(h);
+  m_parent = &h;
+  m_parentScore = -1;
+  m_childFrom = -1;
   std::vector<CellArray> outcomes;
   for (int from = 0; from < kCellCount; ++from) {
     if (h[static_cast<std::size_t>(from)] <= 0) continue;
@@ -553,7 +564,10 @@ bool Planner::Expand(const Key& key, Model model, Emit&& emit) {
         --m_s.m_heights[static_cast<std::size_t>(from)];
         ++m_s.m_heights[static_cast<std::size_t>(to)];
         if (!ChainCouldStart(from, to)) {
+          m_childFrom = from;
+          m_childTo = to;
           const bool more = emit(from, to, m_s.m_heights, Moved(key, from, to));
+          m_childFrom = -1;
           --m_s.m_heights[static_cast<std::size_t>(to)];
           ++m_s.m_heights[static_cast<std::size_t>(from)];
           if (!more) return false;
@@ -592,24 +606,47 @@ bool Planner::Replay(CellArray h, std::uint32_t draws, const std::vector<SolverM
   return IsCleared(h, m_target);
 }
 
-int Planner::Score(const CellArray& h) const {
-  int deviation = 0;
-  int stuck = 0;
-  for (int i = 0; i < kCellCount; ++i) {
-    const int v = h[static_cast<std::size_t>(i)];
-    if (v < 0) continue;
-    const int d = v - m_target[static_cast<std::size_t>(i)];
-    deviation += d * d;
-    if (d == 0) continue;
-    bool way = false;
-    for (int j : m_neighbours[static_cast<std::size_t>(i)]) {
-      const int w = h[static_cast<std::size_t>(j)];
-      const int step = d < 0 ? w - v : v - w;
-      if (step >= 0 && step <= 2 && (d > 0 || w > 0)) way = true;
-    }
-    if (!way) ++stuck;
+// An off-target cell's squared distance, and the stuck weight when no
+// neighbour can feed it or take from it now.
+int Planner::CellCost(const CellArray& h, int cell) const {
+  const int v = h[static_cast<std::size_t>(cell)];
+  if (v < 0) return 0;
+  const int d = v - m_target[static_cast<std::size_t>(cell)];
+  if (d == 0) return 0;
+  for (int j : m_neighbours[static_cast<std::size_t>(cell)]) {
+    const int w = h[static_cast<std::size_t>(j)];
+    const int step = d < 0 ? w - v : v - w;
+    if (step >= 0 && step <= 2 && (d > 0 || w > 0)) return d * d;
   }
-  return deviation + kStuckPenalty * stuck;
+  return d * d + kStuckPenalty;
+}
+
+int Planner::Score(const CellArray& h) const {
+  int score = 0;
+  for (int i = 0; i < kCellCount; ++i) score += CellCost(h, i);
+  return score;
+}
+
+// A move without a chain changes two cells, so only they and their
+// neighbours cost differently from the parent.
+int Planner::ChildScore(const CellArray& child) {
+  if (m_childFrom < 0 || m_parent == nullptr) return Score(child);
+  if (m_parentScore < 0) m_parentScore = Score(*m_parent);
+  std::array<int, 10> cells{};
+  std::size_t n = 0;
+  const auto add = [&](int cell) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cells[i] == cell) return;
+    }
+    cells[n++] = cell;
+  };
+  for (int moved : {m_childFrom, m_childTo}) {
+    add(moved);
+    for (int j : m_neighbours[static_cast<std::size_t>(moved)]) add(j);
+  }
+  int score = m_parentScore;
+  for (std::size_t i = 0; i < n; ++i) score += CellCost(child, cells[i]) - CellCost(*m_parent, cells[i]);
+  return score;
 }
 
 bool Planner::Stop() {
@@ -704,7 +741,7 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
                                  }
                                  const std::int32_t c = m_layer.Insert(k, parent, from, to);
                                  if (c < 0) return true;
-                                 const int score = Score(child);
+                                 const int score = ChildScore(child);
                                  if (score < best) {
                                    best = score;
                                    bestDepth = depth;
@@ -780,7 +817,7 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
         m_foundNode = c;
         return false;
       }
-      push(c, k, Score(child));
+      push(c, k, ChildScore(child));
       return true;
     });
     if (m_foundNode >= 0) return Stage::kFound;
