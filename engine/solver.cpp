@@ -54,6 +54,7 @@ constexpr std::size_t kFirstBeamWidth = 4;
 constexpr int kBeamPatience = 40;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 256;
+constexpr std::int64_t kProofShare = 4;
 // A runaway chain would mean a broken rule; a real one ends long before this.
 constexpr int kMaxChainSteps = 1000;
 
@@ -925,7 +926,7 @@ SolveResult Planner::Run(const CellArray& heights) {
   // have spent a fair share, breadth-first search with chains picking freely
   // tries to prove the board hopeless: it only adds ways on, so if even then
   // nothing clears, nothing the generator picks will.
-  std::int64_t proofGiven = 0;
+  std::int64_t proofAt = 0;
   std::uint64_t round = 0;
   for (std::size_t i = 0; i < kBestFirstRuns; ++i) m_runs[i].weights = kBestFirstVariants[i];
   for (std::size_t width = kFirstBeamWidth; !m_stopped;
@@ -955,9 +956,11 @@ SolveResult Planner::Run(const CellArray& heights) {
       }
       if (m_stopped) break;
     }
-    if (width < kProofFromWidth || m_nodes < 2 * proofGiven) continue;
-    proofGiven = m_nodes;
-    const Stage proof = Breadth(root, draws, Model::kAnyChoice, proofGiven);
+    // Generated boards can all be cleared: the proof gets a small share, and a
+    // turn only once the search has doubled since its last.
+    if (width < kProofFromWidth || m_nodes < 2 * proofAt) continue;
+    proofAt = m_nodes;
+    const Stage proof = Breadth(root, draws, Model::kAnyChoice, m_nodes / kProofShare);
     if (proof == Stage::kExhausted) return finish(SolveAnswer::kCannot);
     if (proof == Stage::kFound) {
       std::vector<SolverMove> moves = PathTo(m_foundNode);
