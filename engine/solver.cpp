@@ -46,9 +46,10 @@ constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
 // the first is the strongest alone.
 constexpr std::int64_t kShareHalves[] = {4, 1, 1};
 constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
-// Each best-first search may fill this share of the memory budget; a full
-// one starts over with other tie-breaks.
-constexpr std::size_t kBestFirstMemoryShare = kBestFirstRuns + 1;
+// Each best-first search, the beams' or breadth-first search's table and the
+// beams' layer may fill this share of the memory budget: a full best-first
+// search starts over with other tie-breaks, the others give up their turn.
+constexpr std::size_t kMemoryShare = kBestFirstRuns + 2;
 constexpr std::size_t kFirstBeamWidth = 4;
 // Layers a beam may go on without a better score before it gives up.
 constexpr int kBeamPatience = 40;
@@ -690,6 +691,8 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
       const bool more = Expand(key, model,
                                [&](int from, int to, const CellArray& child, const Key& childKey) {
                                  if (Stop() || m_nodes >= stopAt) return false;
+                                 if ((m_nodes & 1023) == 0 && m_table.Bytes() > m_budget.maxMemoryBytes / kMemoryShare)
+                                   return false;
                                  ++m_nodes;
                                  const std::int32_t c = m_table.Insert(childKey, parent, from, to);
                                  if (c < 0) return true;
@@ -701,6 +704,7 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
                                  return true;
                                });
       if (m_foundNode >= 0) return Stage::kFound;
+      // A full table proves nothing, not even that no shorter way exists.
       if (!more) return Stage::kStopped;
     }
     frontier.swap(next);
@@ -721,6 +725,7 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
   std::vector<std::pair<int, std::int32_t>> candidates;
   int best = std::numeric_limits<int>::max();
   int bestDepth = 0;
+  bool full = false;
   for (int depth = 0; depth < maxDepth && !layer.empty(); ++depth) {
     // A beam that has not come nearer for long is going round in circles.
     if (depth - bestDepth > kBeamPatience) {
@@ -734,6 +739,11 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
       const bool more = Expand(key, Model::kReplay,
                                [&](int from, int to, const CellArray& child, const Key& k) {
                                  if (Stop() || m_nodes >= stopAt) return false;
+                                 if ((m_nodes & 1023) == 0 && std::max(m_table.Bytes(), m_layer.Bytes()) >
+                                                                  m_budget.maxMemoryBytes / kMemoryShare) {
+                                   full = true;
+                                   return false;
+                                 }
                                  ++m_nodes;
                                  if (m_table.Contains(k)) return true;
                                  if (IsCleared(child, m_target)) {
@@ -751,6 +761,10 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
                                  return true;
                                });
       if (m_foundNode >= 0) return Stage::kFound;
+      if (full) {
+        pruned = true;
+        return Stage::kShallow;
+      }
       if (!more) return Stage::kStopped;
     }
     if (candidates.size() > width) {
@@ -773,7 +787,7 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
 // over with other tie-breaks.
 Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap) {
   const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
-  const std::size_t memory = m_budget.maxMemoryBytes / kBestFirstMemoryShare;
+  const std::size_t memory = m_budget.maxMemoryBytes / kMemoryShare;
   m_foundNode = -1;
   // Priority, then a tie-break from the salt.
   const auto push = [&](std::int32_t node, const Key& k, int score) {

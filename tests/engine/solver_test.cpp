@@ -220,6 +220,22 @@ TEST(Solver, GeneratedBoardsReplayToAClear) {
   }
 }
 
+// Seed 837 holds boards no beam clears within many seconds; the best-first
+// search taking turns beside them does, and its plan replays.
+TEST(Solver, ABoardTheBeamsMissReplaysToAClear) {
+  HeadlessGame g(837);
+  DealBeginner(g);
+  SolverBudget budget = Nodes(20'000'000);
+  budget.polish = 0;
+  const SolveResult r = SolveInPlay(g, budget);
+  ASSERT_EQ(r.answer, SolveAnswer::kCleared);
+  HeadlessGame replay(837);
+  DealBeginner(replay);
+  EXPECT_TRUE(PlaysToClear(replay, r.moves));
+  ASSERT_EQ(r.positions.size(), r.moves.size());
+  EXPECT_TRUE(IsCleared(r.positions.back(), replay.State().m_target));
+}
+
 // With a generator other than the game's, chain picks may differ from the
 // plan: following it while the board shows the predicted heights, and
 // planning again with the game's own generator when it does not, clears.
