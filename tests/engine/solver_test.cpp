@@ -220,16 +220,16 @@ TEST(Solver, GeneratedBoardsReplayToAClear) {
   }
 }
 
-// Seed 837 holds boards no beam clears within many seconds; the best-first
-// search taking turns beside them does, and its plan replays.
+// Seed 395 deals a board that only beams thousands wide clear; the best-first
+// search taking turns beside the narrower ones does, and its plan replays.
 TEST(Solver, ABoardTheBeamsMissReplaysToAClear) {
-  HeadlessGame g(837);
+  HeadlessGame g(395);
   DealBeginner(g);
   SolverBudget budget = Nodes(20'000'000);
   budget.polish = 0;
   const SolveResult r = SolveInPlay(g, budget);
   ASSERT_EQ(r.answer, SolveAnswer::kCleared);
-  HeadlessGame replay(837);
+  HeadlessGame replay(395);
   DealBeginner(replay);
   EXPECT_TRUE(PlaysToClear(replay, r.moves));
   ASSERT_EQ(r.positions.size(), r.moves.size());
