@@ -10,6 +10,7 @@
 #include "main_frame.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
+#include "ui_font.h"
 #include "single_instance.h"
 
 namespace shelfy {
@@ -28,9 +29,7 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   setApplicationName(QString::fromLatin1(kApplicationName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
-  QFont ui(QStringLiteral("IPAGothic"));
-  ui.setStyleHint(QFont::SansSerif);
-  setFont(ui);
+  setFont(UiFont());
 }
 
 CShelfyApp::~CShelfyApp() {
