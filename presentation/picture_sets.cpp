@@ -87,6 +87,13 @@ FrameList FrameList::FromKeyed(std::vector<QImage> keyed) {
   return list;
 }
 
+FrameList FrameList::DrawOnly(const std::vector<QImage>& keyed) {
+  FrameList list;
+  list.m_frames.reserve(keyed.size());
+  for (const QImage& k : keyed) list.m_frames.push_back(KeyedToTransparent(k));
+  return list;
+}
+
 FrameList& DesignSet(PictureSets& sets, int kind) {
   switch (kind) {
     case kCharacterKind: return sets.m_characterFrames;
@@ -161,16 +168,16 @@ void DesignPictures::RebuildDerivedPictures() {
     dim.push_back(DimTransform(keyed));
     goal.push_back(GoalSizeTransform(keyed));
   }
-  m_sets.m_litBookFrames = FrameList::FromKeyed(std::move(lit));
-  m_sets.m_dimBookFrames = FrameList::FromKeyed(std::move(dim));
-  m_sets.m_goalBookFrames = FrameList::FromKeyed(std::move(goal));
+  m_sets.m_litBookFrames = FrameList::DrawOnly(lit);
+  m_sets.m_dimBookFrames = FrameList::DrawOnly(dim);
+  m_sets.m_goalBookFrames = FrameList::DrawOnly(goal);
 
-  const FrameList& source = m_sets.m_litBookFrames;
-  const int n = source.Count();
+  const int n = static_cast<int>(lit.size());
   if (n >= kPillarFrames) {
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kCapital)), m_pillarMasks.PillarCapitalMask);
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kShaft)), m_pillarMasks.PillarShaftMask);
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kBase)), m_pillarMasks.PillarBaseMask);
+    const auto piece = [&](PillarPiece p) -> const QImage& { return lit[static_cast<std::size_t>(PillarFrame(n, p))]; };
+    BuildMask(piece(PillarPiece::kCapital), m_pillarMasks.PillarCapitalMask);
+    BuildMask(piece(PillarPiece::kShaft), m_pillarMasks.PillarShaftMask);
+    BuildMask(piece(PillarPiece::kBase), m_pillarMasks.PillarBaseMask);
   } else {
     m_pillarMasks = PillarMasks{};
   }

@@ -47,13 +47,16 @@ class FrameList {
   static FrameList FromPicture(const QImage& picture);
   // Frames given with the key as background.
   static FrameList FromKeyed(std::vector<QImage> keyed);
+  // Frames that are only ever drawn: the keyed copies are not kept, which
+  // halves what the derived book sets hold.
+  static FrameList DrawOnly(const std::vector<QImage>& keyed);
 
-  int Count() const { return static_cast<int>(m_keyed.size()); }
-  bool IsEmpty() const { return m_keyed.empty(); }
-  QSize FrameSize() const { return m_keyed.empty() ? QSize() : m_keyed.front().size(); }
+  int Count() const { return static_cast<int>(m_frames.size()); }
+  bool IsEmpty() const { return m_frames.empty(); }
+  QSize FrameSize() const { return m_frames.empty() ? QSize() : m_frames.front().size(); }
   const QImage& Frame(int f) const { return m_frames[f]; }
-  // Frame f painted onto the key colour.
-  const QImage& ExtractFrame(int f) const { return m_keyed[f]; }
+  // Frame f painted onto the key colour; not for a DrawOnly list.
+  const QImage& ExtractFrame(int f) const { return m_keyed[static_cast<std::size_t>(f)]; }
 
  private:
   std::vector<QImage> m_keyed;
