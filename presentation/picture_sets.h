@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "board_state.h"
@@ -102,6 +103,13 @@ class DesignPictures {
  public:
   explicit DesignPictures(PictureSets& sets) : m_sets(sets) {}
 
+  // The returned job builds the built-in design wherever it runs, touching
+  // no widget; the next BuildDefaultPictures on any object takes its result,
+  // waiting for it if need be, instead of building it again. Start-up runs
+  // the job on a thread of its own while the window system comes up. A job
+  // that never runs costs nothing: the pictures are then built as usual.
+  static std::function<void()> PrebuildDefaultPictures();
+
   void BuildDefaultPictures();
   void RebuildDerivedPictures();
   // False and nothing changed when the file cannot be read or has the wrong size.
@@ -120,6 +128,8 @@ class DesignPictures {
   Byte m_designCustom = 0;
 
  private:
+  void BuildDefaultPicturesHere();
+
   PictureSets& m_sets;
   PillarMasks m_pillarMasks;
   QImage m_wallpaperSurface;

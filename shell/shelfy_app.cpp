@@ -10,8 +10,9 @@
 #include "main_frame.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
-#include "ui_font.h"
 #include "single_instance.h"
+#include "startup_work.h"
+#include "ui_font.h"
 
 namespace shelfy {
 
@@ -109,9 +110,13 @@ int RunShelfy(int argc, char** argv) {
     }
   }
 
+  StartupWork work;
   CShelfyApp app(argc, argv, std::move(instance));
-  if (!app.InitInstance()) return 1;
-  return app.exec();
+  work.ApplicationReady();
+  const int status = app.InitInstance() ? app.exec() : 1;
+  // Its threads use the application object.
+  work.Finish();
+  return status;
 }
 
 }  // namespace shelfy
