@@ -10,8 +10,10 @@ namespace shelfy {
 
 inline QString UiFamily() { return QStringLiteral("IPAPGothic"); }
 
+// 9 points, the size of the desktop font the game's menus and dialogs were
+// laid out for: 12 pixels on a 96 dpi screen, as the board's own texts.
 inline QFont UiFont() {
-  QFont font(UiFamily());
+  QFont font(UiFamily(), 9);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }
