@@ -51,6 +51,14 @@ void SettingsStore::WriteStrings(std::span<const PlaceValue> values) {
   settings.sync();
 }
 
+void SettingsStore::ReadStrings(std::span<PlaceValue> values) const {
+  const QSettings settings(kCompanyName, kApplicationName);
+  for (PlaceValue& v : values) {
+    const QVariant value = settings.value(Key(Section(), SettingName(v.id, v.mode, v.place)));
+    v.value = value.isValid() && value.canConvert<QString>() ? value.toString() : QString();
+  }
+}
+
 QByteArray SettingsStore::ReadBytes(const QString& key) const {
   const QSettings settings(kCompanyName, kApplicationName);
   const QVariant v = settings.value(key);

@@ -36,6 +36,9 @@ class SettingsStore {
     QString value;
   };
   void WriteStrings(std::span<const PlaceValue> values);
+  // Fills in the value of each, as ReadString(id, mode, place) gives it, in
+  // one pass over the store.
+  void ReadStrings(std::span<PlaceValue> values) const;
 
   // Raw values for the framework's own groups (bar state).
   QByteArray ReadBytes(const QString& key) const;

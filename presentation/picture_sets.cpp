@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+#include <memory>
+#include <mutex>
+
 #include "dib.h"
 #include "resource_paths.h"
 
@@ -87,6 +91,13 @@ FrameList FrameList::FromKeyed(std::vector<QImage> keyed) {
   return list;
 }
 
+FrameList FrameList::DrawOnly(const std::vector<QImage>& keyed) {
+  FrameList list;
+  list.m_frames.reserve(keyed.size());
+  for (const QImage& k : keyed) list.m_frames.push_back(KeyedToTransparent(k));
+  return list;
+}
+
 FrameList& DesignSet(PictureSets& sets, int kind) {
   switch (kind) {
     case kCharacterKind: return sets.m_characterFrames;
@@ -144,7 +155,66 @@ QImage ReadBmpFile(const QString& path) {
   return dib.CreateDeviceBitmap();
 }
 
+namespace {
+
+struct BuiltInDesign {
+  PictureSets sets;
+  PillarMasks masks;
+  QImage wallpaperSurface;
+};
+
+std::mutex g_prebuiltMutex;
+// Valid from the moment a job is made until a BuildDefaultPictures takes it.
+std::future<BuiltInDesign> g_prebuilt;
+
+}  // namespace
+
+std::function<void()> DesignPictures::PrebuildDefaultPictures() {
+  auto promise = std::make_shared<std::promise<BuiltInDesign>>();
+  {
+    const std::lock_guard lock(g_prebuiltMutex);
+    g_prebuilt = promise->get_future();
+  }
+  return [promise] {
+    try {
+      BuiltInDesign built;
+      DesignPictures design(built.sets);
+      design.BuildDefaultPicturesHere();
+      built.masks = design.m_pillarMasks;
+      built.wallpaperSurface = design.m_wallpaperSurface;
+      promise->set_value(std::move(built));
+    } catch (...) {
+      // The waiting side sees a broken promise and builds the pictures itself.
+    }
+  };
+}
+
 void DesignPictures::BuildDefaultPictures() {
+  std::future<BuiltInDesign> prebuilt;
+  {
+    const std::lock_guard lock(g_prebuiltMutex);
+    prebuilt = std::move(g_prebuilt);
+  }
+  if (prebuilt.valid()) {
+    try {
+      BuiltInDesign built = prebuilt.get();
+      m_sets.m_characterFrames = std::move(built.sets.m_characterFrames);
+      m_sets.m_bookFrames = std::move(built.sets.m_bookFrames);
+      m_sets.m_wallpaperFrames = std::move(built.sets.m_wallpaperFrames);
+      m_sets.m_litBookFrames = std::move(built.sets.m_litBookFrames);
+      m_sets.m_dimBookFrames = std::move(built.sets.m_dimBookFrames);
+      m_sets.m_goalBookFrames = std::move(built.sets.m_goalBookFrames);
+      m_pillarMasks = built.masks;
+      m_wallpaperSurface = std::move(built.wallpaperSurface);
+      return;
+    } catch (const std::future_error&) {
+      // The job was dropped or failed.
+    }
+  }
+  BuildDefaultPicturesHere();
+}
+
+void DesignPictures::BuildDefaultPicturesHere() {
   resources::RegisterResources();
   m_sets.m_characterFrames = FrameList::FromStrip(ReadBmpFile(resources::kCharacterStrip));
   m_sets.m_bookFrames = FrameList::FromStrip(ReadBmpFile(resources::kBookStrip));
@@ -161,16 +231,16 @@ void DesignPictures::RebuildDerivedPictures() {
     dim.push_back(DimTransform(keyed));
     goal.push_back(GoalSizeTransform(keyed));
   }
-  m_sets.m_litBookFrames = FrameList::FromKeyed(std::move(lit));
-  m_sets.m_dimBookFrames = FrameList::FromKeyed(std::move(dim));
-  m_sets.m_goalBookFrames = FrameList::FromKeyed(std::move(goal));
+  m_sets.m_litBookFrames = FrameList::DrawOnly(lit);
+  m_sets.m_dimBookFrames = FrameList::DrawOnly(dim);
+  m_sets.m_goalBookFrames = FrameList::DrawOnly(goal);
 
-  const FrameList& source = m_sets.m_litBookFrames;
-  const int n = source.Count();
+  const int n = static_cast<int>(lit.size());
   if (n >= kPillarFrames) {
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kCapital)), m_pillarMasks.PillarCapitalMask);
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kShaft)), m_pillarMasks.PillarShaftMask);
-    BuildMask(source.ExtractFrame(PillarFrame(n, PillarPiece::kBase)), m_pillarMasks.PillarBaseMask);
+    const auto piece = [&](PillarPiece p) -> const QImage& { return lit[static_cast<std::size_t>(PillarFrame(n, p))]; };
+    BuildMask(piece(PillarPiece::kCapital), m_pillarMasks.PillarCapitalMask);
+    BuildMask(piece(PillarPiece::kShaft), m_pillarMasks.PillarShaftMask);
+    BuildMask(piece(PillarPiece::kBase), m_pillarMasks.PillarBaseMask);
   } else {
     m_pillarMasks = PillarMasks{};
   }

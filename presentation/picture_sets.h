@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "board_state.h"
@@ -47,13 +48,16 @@ class FrameList {
   static FrameList FromPicture(const QImage& picture);
   // Frames given with the key as background.
   static FrameList FromKeyed(std::vector<QImage> keyed);
+  // Frames that are only ever drawn: the keyed copies are not kept, which
+  // halves what the derived book sets hold.
+  static FrameList DrawOnly(const std::vector<QImage>& keyed);
 
-  int Count() const { return static_cast<int>(m_keyed.size()); }
-  bool IsEmpty() const { return m_keyed.empty(); }
-  QSize FrameSize() const { return m_keyed.empty() ? QSize() : m_keyed.front().size(); }
+  int Count() const { return static_cast<int>(m_frames.size()); }
+  bool IsEmpty() const { return m_frames.empty(); }
+  QSize FrameSize() const { return m_frames.empty() ? QSize() : m_frames.front().size(); }
   const QImage& Frame(int f) const { return m_frames[f]; }
-  // Frame f painted onto the key colour.
-  const QImage& ExtractFrame(int f) const { return m_keyed[f]; }
+  // Frame f painted onto the key colour; not for a DrawOnly list.
+  const QImage& ExtractFrame(int f) const { return m_keyed[static_cast<std::size_t>(f)]; }
 
  private:
   std::vector<QImage> m_keyed;
@@ -99,6 +103,13 @@ class DesignPictures {
  public:
   explicit DesignPictures(PictureSets& sets) : m_sets(sets) {}
 
+  // The returned job builds the built-in design wherever it runs, touching
+  // no widget; the next BuildDefaultPictures on any object takes its result,
+  // waiting for it if need be, instead of building it again. Start-up runs
+  // the job on a thread of its own while the window system comes up. A job
+  // that never runs costs nothing: the pictures are then built as usual.
+  static std::function<void()> PrebuildDefaultPictures();
+
   void BuildDefaultPictures();
   void RebuildDerivedPictures();
   // False and nothing changed when the file cannot be read or has the wrong size.
@@ -117,6 +128,8 @@ class DesignPictures {
   Byte m_designCustom = 0;
 
  private:
+  void BuildDefaultPicturesHere();
+
   PictureSets& m_sets;
   PillarMasks m_pillarMasks;
   QImage m_wallpaperSurface;

@@ -18,10 +18,6 @@ long long PositiveOrZero(const std::string& text) {
   return *n;
 }
 
-std::string Read(const SettingsStore& store, Setting id, int mode, int place) {
-  return store.ReadString(id, mode, place).toStdString();
-}
-
 }  // namespace
 
 HiScoreTable ParseHiScoreTable(const std::array<StoredHiScore, kHiScorePlaces>& stored) {
@@ -57,13 +53,21 @@ void InsertHiScore(HiScoreTable& table, int place, const HiScoreEntry& entry) {
 HiScores::HiScores(SettingsStore& store) : m_store(store) {}
 
 void HiScores::Load() {
+  // One pass over the store for both tables.
+  std::vector<SettingsStore::PlaceValue> values;
+  for (int mode = 0; mode < kBestRecordModes; ++mode) {
+    for (int place = 1; place <= kHiScorePlaces; ++place) {
+      for (Setting id : {Setting::kHiScore, Setting::kHiScorer, Setting::kHiRenkon}) values.push_back({id, mode, place, {}});
+    }
+  }
+  m_store.ReadStrings(values);
+  auto value = values.cbegin();
   for (int mode = 0; mode < kBestRecordModes; ++mode) {
     std::array<StoredHiScore, kHiScorePlaces> stored;
-    for (int place = 1; place <= kHiScorePlaces; ++place) {
-      StoredHiScore& s = stored[static_cast<std::size_t>(place - 1)];
-      s.score = Read(m_store, Setting::kHiScore, mode, place);
-      s.name = Read(m_store, Setting::kHiScorer, mode, place);
-      s.chain = Read(m_store, Setting::kHiRenkon, mode, place);
+    for (StoredHiScore& s : stored) {
+      s.score = (value++)->value.toStdString();
+      s.name = (value++)->value.toStdString();
+      s.chain = (value++)->value.toStdString();
     }
     m_tables[static_cast<std::size_t>(mode)] = ParseHiScoreTable(stored);
   }

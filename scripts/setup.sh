@@ -6,7 +6,7 @@ packages=(
   # clang's sanitizer and libFuzzer runtimes (a recommendation of clang) and
   # the symbolizer that puts names into their reports
   libclang-rt-dev llvm
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth libxtst6

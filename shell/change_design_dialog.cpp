@@ -11,6 +11,7 @@
 #include "design_settings.h"
 #include "dialog_layout.h"
 #include "projection.h"
+#include "ui_font.h"
 
 namespace shelfy {
 
@@ -26,11 +27,11 @@ constexpr const char* kKindNames[kDesignKinds] = {"キャラクタ（右下）",
 constexpr const char* kOptionTexts[3] = {"拡大して表示", "並べて表示", "中央に表示"};
 constexpr int kRadioIds[3] = {kStretchedRadioId, kTiledRadioId, kCentredRadioId};
 
-// The template's face; IPA Gothic stands in for it.
+// The template's face; the interface's own face stands in for it.
 QFont ShellDialogFace() {
   static const bool registered = [] {
     QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"),
-                               QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
+                               QStringList{UiFamily(), QStringLiteral("IPA Pゴシック")});
     return true;
   }();
   (void)registered;
@@ -41,6 +42,16 @@ QFont ShellDialogFace() {
 }
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+
+// The template gives each option a box wider than its text; a click anywhere
+// in that box picks the option, not only on the circle and the words.
+class OptionButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 // The small scene of the books preview: display row, column, what stands there.
 enum class Stack { kPillar, kPlain, kTurned };
@@ -91,7 +102,7 @@ CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& 
 
   const int radioTops[3] = {29, 43, 57};
   for (int option = 0; option < 3; ++option) {
-    auto* radio = new QRadioButton(QString::fromUtf8(kOptionTexts[option]), this);
+    auto* radio = new OptionButton(QString::fromUtf8(kOptionTexts[option]), this);
     radio->setObjectName(ControlName(kRadioIds[option]));
     radio->setAccessibleName(radio->text());
     radio->setGeometry(du.ToPixels(178, radioTops[option], 96, 14));

@@ -65,8 +65,10 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   connect(&m_view->Clock(), &GameClock::Tick, this, &CMainFrame::ScheduleUpdate);
 
   // The embossed icons keep the colours of this moment.
-  m_menuIcons = IconStrip(QImage(QString::fromLatin1(resources::kMenuIcons)), kColourKey, palette());
-  m_toolbarIcons = IconStrip(QImage(QString::fromLatin1(resources::kToolbar)), qRgb(192, 192, 192), palette());
+  // Read as the pictures are: Qt's own reader would first look through every
+  // image plugin installed, which the first window need not wait for.
+  m_menuIcons = IconStrip(ReadBmpFile(QString::fromLatin1(resources::kMenuIcons)), kColourKey, palette());
+  m_toolbarIcons = IconStrip(ReadBmpFile(QString::fromLatin1(resources::kToolbar)), qRgb(192, 192, 192), palette());
 
   BuildToolbar();
   BuildStatusBar();
@@ -134,13 +136,13 @@ void CMainFrame::BuildToolbar() {
     }
     const Command* c = FindCommand(id);
     auto* action = new QAction(m_toolBar);
-    QIcon icon;
-    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-      AddCrispPixmap(icon, m_toolbarIcons.Normal(picture), QIcon::Normal, state);
-      AddCrispPixmap(icon, m_toolbarIcons.Disabled(picture), QIcon::Disabled, state);
-    }
+    const QPixmap& normal = m_toolbarIcons.Normal(picture);
+    const QPixmap& disabled = m_toolbarIcons.Disabled(picture);
     ++picture;
-    action->setIcon(icon);
+    action->setIcon(CrispIcon({{normal, QIcon::Normal, QIcon::Off},
+                               {normal, QIcon::Normal, QIcon::On},
+                               {disabled, QIcon::Disabled, QIcon::Off},
+                               {disabled, QIcon::Disabled, QIcon::On}}));
     action->setText(QString::fromUtf8(c->toolTip));
     action->setToolTip(QString::fromUtf8(c->toolTip));
     action->setStatusTip(QString::fromUtf8(c->statusText));

@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 
 #include <array>
+#include <vector>
 
 #include "picture_sets.h"  // kColourKey
 
@@ -45,8 +46,15 @@ class IconStrip {
   QImage m_embossed;
 };
 
-// Adds the picture and its sharp whole-number enlargements to an icon.
-void AddCrispPixmap(QIcon& icon, const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state);
+struct IconPicture {
+  QPixmap pixmap;
+  QIcon::Mode mode;
+  QIcon::State state;
+};
+// An icon whose pictures a scaled screen gets enlarged by whole factors,
+// pixel by pixel, so they stay sharp rather than smoothed. Pictures added
+// later go to the same engine.
+QIcon CrispIcon(const std::vector<IconPicture>& pictures);
 
 // The icon of a menu item: its picture, its embossed picture when disabled,
 // and for the check mark the empty picture while unchecked.

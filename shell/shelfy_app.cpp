@@ -11,6 +11,8 @@
 #include "resource_paths.h"
 #include "shelfy_view.h"
 #include "single_instance.h"
+#include "startup_work.h"
+#include "ui_font.h"
 
 namespace shelfy {
 
@@ -28,9 +30,7 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   setApplicationName(QString::fromLatin1(kApplicationName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
-  QFont ui(QStringLiteral("IPAGothic"));
-  ui.setStyleHint(QFont::SansSerif);
-  setFont(ui);
+  setFont(UiFont());
 }
 
 CShelfyApp::~CShelfyApp() {
@@ -110,9 +110,13 @@ int RunShelfy(int argc, char** argv) {
     }
   }
 
+  StartupWork work;
   CShelfyApp app(argc, argv, std::move(instance));
-  if (!app.InitInstance()) return 1;
-  return app.exec();
+  work.ApplicationReady();
+  const int status = app.InitInstance() ? app.exec() : 1;
+  // Its threads use the application object.
+  work.Finish();
+  return status;
 }
 
 }  // namespace shelfy

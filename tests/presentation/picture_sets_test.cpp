@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include "picture_sets.h"
 #include "support/bmp_writer.h"
 #include "support/fixture_pictures.h"
@@ -236,6 +238,63 @@ TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {
   EXPECT_EQ(Fingerprint(), before);
   EXPECT_EQ(m_sets.m_wallpaperOption, 2);
   EXPECT_EQ(m_design.m_designCustom, 0);
+}
+
+// Everything a built-in design consists of, compared pixel for pixel.
+void ExpectSameDesign(const DesignPictures& a, const DesignPictures& b) {
+  const PictureSets& x = a.Sets();
+  const PictureSets& y = b.Sets();
+  const std::pair<const FrameList*, const FrameList*> sets[] = {
+      {&x.m_characterFrames, &y.m_characterFrames}, {&x.m_bookFrames, &y.m_bookFrames},
+      {&x.m_wallpaperFrames, &y.m_wallpaperFrames}, {&x.m_litBookFrames, &y.m_litBookFrames},
+      {&x.m_dimBookFrames, &y.m_dimBookFrames},     {&x.m_goalBookFrames, &y.m_goalBookFrames}};
+  for (const auto& [p, q] : sets) {
+    ASSERT_EQ(p->Count(), q->Count());
+    for (int f = 0; f < p->Count(); ++f) EXPECT_EQ(p->Frame(f), q->Frame(f)) << "frame " << f;
+  }
+  for (const DesignPictures* d : {&a, &b}) EXPECT_FALSE(d->WallpaperSurface().isNull());
+  EXPECT_EQ(a.WallpaperSurface(), b.WallpaperSurface());
+  EXPECT_EQ(a.Masks().PillarCapitalMask, b.Masks().PillarCapitalMask);
+  EXPECT_EQ(a.Masks().PillarShaftMask, b.Masks().PillarShaftMask);
+  EXPECT_EQ(a.Masks().PillarBaseMask, b.Masks().PillarBaseMask);
+}
+
+TEST_F(PictureSetsTest, PicturesBuiltAheadOnAnotherThreadAreTakenOnceAndMatchOnesBuiltHere) {
+  PictureSets hereSets;
+  DesignPictures here(hereSets);
+  here.BuildDefaultPictures();
+
+  std::thread worker(DesignPictures::PrebuildDefaultPictures());
+  worker.join();
+  m_design.BuildDefaultPictures();
+  ExpectSameDesign(m_design, here);
+  // Taken: the frames are the very images the job made, not a new build.
+  const qint64 taken = m_sets.m_bookFrames.Frame(0).cacheKey();
+  PictureSets againSets;
+  DesignPictures again(againSets);
+  again.BuildDefaultPictures();
+  ExpectSameDesign(again, here);
+  EXPECT_NE(againSets.m_bookFrames.Frame(0).cacheKey(), taken);
+}
+
+TEST_F(PictureSetsTest, BuildingWaitsForAJobStillRunningAndBuildsItselfWhenTheJobIsDropped) {
+  PictureSets hereSets;
+  DesignPictures here(hereSets);
+  here.BuildDefaultPictures();
+  {
+    std::function<void()> job = DesignPictures::PrebuildDefaultPictures();
+    std::thread worker([job = std::move(job)] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      job();
+    });
+    m_design.BuildDefaultPictures();
+    worker.join();
+    ExpectSameDesign(m_design, here);
+  }
+  test::UseFixtures(m_design);
+  (void)DesignPictures::PrebuildDefaultPictures();
+  m_design.BuildDefaultPictures();
+  ExpectSameDesign(m_design, here);
 }
 
 TEST_F(PictureSetsTest, BuiltInPicturesHaveTheirLayout) {

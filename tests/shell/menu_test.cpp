@@ -80,6 +80,59 @@ TEST(EmbossTest, IconStripCutsSixteenIconsWithTheKeyTransparent) {
   EXPECT_EQ(qAlpha(disabled.pixel(5, 5)), 0);
 }
 
+// Every pixel a colour of its own, so any smoothing or shift shows.
+QPixmap CodedIcon(int salt) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) image.setPixel(x, y, qRgb(16 * x, 16 * y, salt));
+  }
+  return QPixmap::fromImage(image);
+}
+
+TEST(CrispIconTest, ScaledScreensGetWholeEnlargementsPixelByPixelAndModesFallBackAsQtsOwn) {
+  test::App();
+  const QPixmap normal = CodedIcon(10);
+  const QPixmap disabled = CodedIcon(200);
+  EXPECT_TRUE(CrispIcon({}).isNull());
+  QIcon icon = CrispIcon({{normal, QIcon::Normal, QIcon::Off}});
+  icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
+  ASSERT_FALSE(icon.isNull());
+
+  struct Case {
+    qreal ratio;
+    QIcon::Mode mode;
+    QIcon::State state;
+    int salt;  // which picture it shows
+  };
+  const Case cases[] = {
+      {1, QIcon::Normal, QIcon::Off, 10},   {2, QIcon::Normal, QIcon::Off, 10},  {3, QIcon::Normal, QIcon::Off, 10},
+      {2, QIcon::Disabled, QIcon::Off, 200}, {2, QIcon::Active, QIcon::Off, 10}, {1, QIcon::Selected, QIcon::On, 10},
+      {3, QIcon::Disabled, QIcon::On, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " mode " << c.mode << " state " << c.state);
+    const QPixmap pm = icon.pixmap(QSize(16, 16), c.ratio, c.mode, c.state);
+    const int factor = static_cast<int>(c.ratio);
+    ASSERT_EQ(pm.size(), QSize(16, 16) * factor);
+    EXPECT_EQ(pm.devicePixelRatio(), c.ratio);
+    const QImage image = pm.toImage();
+    bool crisp = true;
+    for (int y = 0; y < image.height() && crisp; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != qRgb(16 * (x / factor), 16 * (y / factor), c.salt)) crisp = false;
+      }
+    }
+    EXPECT_TRUE(crisp);
+  }
+  // Smaller than the picture: reduced, never cut.
+  EXPECT_EQ(icon.pixmap(QSize(8, 8)).size(), QSize(8, 8));
+  // A copy changed afterwards leaves the first alone.
+  QIcon copy = icon;
+  copy.addPixmap(CodedIcon(99), QIcon::Normal, QIcon::Off);
+  EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage().pixel(0, 0), qRgb(0, 0, 10));
+  EXPECT_EQ(copy.pixmap(QSize(16, 16)).toImage().pixel(0, 0), qRgb(0, 0, 99));
+}
+
 // A pop-up drawn by the real style with colours that tell the parts apart.
 class DrawnItemTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 
 #include "main_frame.h"
 #include "shelfy_view.h"
+#include "ui_font.h"
 
 namespace {
 
@@ -162,9 +163,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Corvanel"));
   QApplication::setApplicationName(QStringLiteral("Shelfy"));
-  QFont ui(QStringLiteral("IPAGothic"));
-  ui.setStyleHint(QFont::SansSerif);
-  QApplication::setFont(ui);
+  QApplication::setFont(shelfy::UiFont());
 
   const QString folder = QString::fromLocal8Bit(argv[1]);
   if (!QDir().mkpath(folder)) return 1;

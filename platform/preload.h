@@ -1,0 +1,20 @@
+// What the first window of any Qt program waits for, loaded ahead on a
+// thread of its own while the main thread builds the window.
+#pragma once
+
+namespace shelfy {
+
+// Reads the font configuration and its caches, the larger part of what the
+// first text waits for. Needs no application object; safe on any thread:
+// the library keeps one configuration, and a second load finds it made.
+void LoadFontConfiguration();
+
+// Fills Qt's font database, the rest of that wait. Needs the application
+// object; Qt's font database is safe to use from any thread.
+void LoadFontDatabase();
+
+// Looks through the installed image plugins, which the first icon read
+// from a file waits for. Needs the application object (its plugin paths).
+void LoadImageFormats();
+
+}  // namespace shelfy

@@ -1,0 +1,47 @@
+#include "startup_work.h"
+
+#include <functional>
+#include <system_error>
+
+#include "picture_sets.h"
+#include "preload.h"
+
+namespace shelfy {
+
+StartupWork::StartupWork() {
+  // The view takes the pictures first; the first text comes a little later.
+  std::function<void()> pictures = DesignPictures::PrebuildDefaultPictures();
+  try {
+    m_pictures = std::thread([pictures = std::move(pictures), application = m_application.get_future()]() mutable {
+      pictures();
+      LoadFontConfiguration();
+      if (application.get()) LoadFontDatabase();
+    });
+  } catch (const std::system_error&) {
+    // No thread: the job is dropped and the view builds the pictures itself.
+  }
+}
+
+StartupWork::~StartupWork() { Finish(); }
+
+void StartupWork::ApplicationReady() {
+  if (m_told) return;
+  m_told = true;
+  m_application.set_value(true);
+  try {
+    m_imageFormats = std::thread(LoadImageFormats);
+  } catch (const std::system_error&) {
+    // The first icon looks for them itself.
+  }
+}
+
+void StartupWork::Finish() {
+  if (!m_told) {
+    m_told = true;
+    m_application.set_value(false);
+  }
+  if (m_pictures.joinable()) m_pictures.join();
+  if (m_imageFormats.joinable()) m_imageFormats.join();
+}
+
+}  // namespace shelfy

@@ -1,0 +1,21 @@
+// The face of the whole interface: a proportional Japanese Gothic, as the
+// desktops the game was made for use, and the same face the board's texts
+// and the records' dialogs use, so one font file is all the game keeps open.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace shelfy {
+
+inline QString UiFamily() { return QStringLiteral("IPAPGothic"); }
+
+// 9 points, the size of the desktop font the game's menus and dialogs were
+// laid out for: 12 pixels on a 96 dpi screen, as the board's own texts.
+inline QFont UiFont() {
+  QFont font(UiFamily(), 9);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace shelfy
