@@ -137,8 +137,10 @@ class NodeTable {
   }
   // Index of the new node, or -1 when the position is known already.
   std::int32_t Insert(const Key& key, std::int32_t parent, int from, int to) {
+    return Insert(key, Hash(key), parent, from, to);
+  }
+  std::int32_t Insert(const Key& key, std::uint64_t h, std::int32_t parent, int from, int to) {
     if ((m_nodes.size() + 1) * 2 > m_slots.size()) Grow();
-    const std::uint64_t h = Hash(key);
     const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -152,8 +154,8 @@ class NodeTable {
       if ((slot & ~std::uint64_t{0xffffffff}) == tag && Same(m_nodes[(slot & 0xffffffff) - 1].key, key)) return -1;
     }
   }
-  bool Contains(const Key& key) const {
-    const std::uint64_t h = Hash(key);
+  bool Contains(const Key& key) const { return Contains(key, Hash(key)); }
+  bool Contains(const Key& key, std::uint64_t h) const {
     const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -161,6 +163,15 @@ class NodeTable {
       if (slot == 0) return false;
       if ((slot & ~std::uint64_t{0xffffffff}) == tag && Same(m_nodes[(slot & 0xffffffff) - 1].key, key)) return true;
     }
+  }
+  // Asks the memory for the slot a hash starts at, so that a batch of
+  // inserts waits for all of them at once rather than for each in turn.
+  void Prefetch(std::uint64_t h) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&m_slots[h & (m_slots.size() - 1)]);
+#else
+    (void)h;
+#endif
   }
   const Node& operator[](std::int32_t i) const { return m_nodes[static_cast<std::size_t>(i)]; }
   std::size_t Size() const { return m_nodes.size(); }
@@ -315,6 +326,16 @@ class Planner {
   NodeTable m_table;
   NodeTable m_layer;
   std::array<BestFirstRun, kBestFirstRuns> m_runs;
+  // The children of one expansion, gathered before they are looked up.
+  struct Child {
+    Key key;
+    std::uint64_t hash;
+    std::uint8_t from;
+    std::uint8_t to;
+    bool cleared;
+    int score;
+  };
+  std::vector<Child> m_batch;
   std::vector<int> m_distinctShapes;
   // Per cell, the cells in line with it, nearest first, one run per direction.
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
@@ -736,30 +757,37 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
     m_layer.Clear();
     for (std::int32_t parent : layer) {
       const Key key = m_table[parent].key;
-      const bool more = Expand(key, Model::kReplay,
-                               [&](int from, int to, const CellArray& child, const Key& k) {
-                                 if (Stop() || m_nodes >= stopAt) return false;
-                                 if ((m_nodes & 1023) == 0 && std::max(m_table.Bytes(), m_layer.Bytes()) >
-                                                                  m_budget.maxMemoryBytes / kMemoryShare) {
-                                   full = true;
-                                   return false;
-                                 }
-                                 ++m_nodes;
-                                 if (m_table.Contains(k)) return true;
-                                 if (IsCleared(child, m_target)) {
-                                   m_foundNode = m_table.Insert(k, parent, from, to);
-                                   return false;
-                                 }
-                                 const std::int32_t c = m_layer.Insert(k, parent, from, to);
-                                 if (c < 0) return true;
-                                 const int score = ChildScore(child);
-                                 if (score < best) {
-                                   best = score;
-                                   bestDepth = depth;
-                                 }
-                                 candidates.emplace_back(TieBroken(score, k, salt), c);
-                                 return true;
-                               });
+      m_batch.clear();
+      const bool more = Expand(key, Model::kReplay, [&](int from, int to, const CellArray& child, const Key& k) {
+        if (Stop() || m_nodes >= stopAt) return false;
+        if ((m_nodes & 1023) == 0 &&
+            std::max(m_table.Bytes(), m_layer.Bytes()) > m_budget.maxMemoryBytes / kMemoryShare) {
+          full = true;
+          return false;
+        }
+        ++m_nodes;
+        const std::uint64_t h = Hash(k);
+        m_table.Prefetch(h);
+        m_layer.Prefetch(h);
+        const bool cleared = IsCleared(child, m_target);
+        m_batch.push_back(Child{k, h, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), cleared,
+                                cleared ? 0 : ChildScore(child)});
+        return !cleared;
+      });
+      for (const Child& ch : m_batch) {
+        if (m_table.Contains(ch.key, ch.hash)) continue;
+        if (ch.cleared) {
+          m_foundNode = m_table.Insert(ch.key, ch.hash, parent, ch.from, ch.to);
+          break;
+        }
+        const std::int32_t c = m_layer.Insert(ch.key, ch.hash, parent, ch.from, ch.to);
+        if (c < 0) continue;
+        if (ch.score < best) {
+          best = ch.score;
+          bestDepth = depth;
+        }
+        candidates.emplace_back(TieBroken(ch.score, ch.key, salt), c);
+      }
       if (m_foundNode >= 0) return Stage::kFound;
       if (full) {
         pruned = true;
@@ -790,9 +818,9 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
   const std::size_t memory = m_budget.maxMemoryBytes / kMemoryShare;
   m_foundNode = -1;
   // Priority, then a tie-break from the salt.
-  const auto push = [&](std::int32_t node, const Key& k, int score) {
+  const auto push = [&](std::int32_t node, std::uint64_t hash, int score) {
     const int f = run.weights.score * score + run.weights.depth * run.depth[static_cast<std::size_t>(node)];
-    const std::uint64_t tie = run.salt == 0 ? 0 : Mix(Hash(k) ^ run.salt) & 3;
+    const std::uint64_t tie = run.salt == 0 ? 0 : Mix(hash ^ run.salt) & 3;
     run.Push(static_cast<std::size_t>(f) * 4 + tie, node);
   };
   bool full = false;
@@ -810,7 +838,7 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
       run.depth.assign(1, 0);
       run.ClearOpen();
       const Key rootKey = Pack(root, draws);
-      push(run.table.Insert(rootKey, -1, 0, 0), rootKey, 0);
+      push(run.table.Insert(rootKey, -1, 0, 0), Hash(rootKey), 0);
     }
     const std::int32_t parent = run.Pop();
     const int depth = run.depth[static_cast<std::size_t>(parent)] + 1;
@@ -818,6 +846,7 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     const Key key = run.table[parent].key;
     // A position cut short by the cap or the memory goes back on the list.
     bool cut = false;
+    m_batch.clear();
     Expand(key, Model::kReplay, [&](int from, int to, const CellArray& child, const Key& k) {
       if (Stop() || m_nodes >= stopAt) return !(cut = true);
       if ((m_nodes & 1023) == 0 && run.Bytes() > memory) {
@@ -825,16 +854,23 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
         return false;
       }
       ++m_nodes;
-      const std::int32_t c = run.table.Insert(k, parent, from, to);
-      if (c < 0) return true;
-      run.depth.push_back(static_cast<std::uint16_t>(depth));
-      if (IsCleared(child, m_target)) {
-        m_foundNode = c;
-        return false;
-      }
-      push(c, k, ChildScore(child));
-      return true;
+      const std::uint64_t h = Hash(k);
+      run.table.Prefetch(h);
+      const bool cleared = IsCleared(child, m_target);
+      m_batch.push_back(Child{k, h, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), cleared,
+                              cleared ? 0 : ChildScore(child)});
+      return !cleared;
     });
+    for (const Child& ch : m_batch) {
+      const std::int32_t c = run.table.Insert(ch.key, ch.hash, parent, ch.from, ch.to);
+      if (c < 0) continue;
+      run.depth.push_back(static_cast<std::uint16_t>(depth));
+      if (ch.cleared) {
+        m_foundNode = c;
+        break;
+      }
+      push(c, ch.hash, ch.score);
+    }
     if (m_foundNode >= 0) return Stage::kFound;
     if (cut) run.Push(0, parent);
   }
