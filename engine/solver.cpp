@@ -46,10 +46,14 @@ constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
 // the first is the strongest alone.
 constexpr std::int64_t kShareHalves[] = {4, 1, 1};
 constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
-// Each best-first search, the beams' or breadth-first search's table and the
-// beams' layer may fill this share of the memory budget: a full best-first
-// search starts over with other tie-breaks, the others give up their turn.
-constexpr std::size_t kMemoryShare = kBestFirstRuns + 2;
+// The beams' or breadth-first search's table and the beams' layer may each
+// fill this share of the memory budget, and give up their turn when they do;
+// the best-first searches share the rest, and one that finds none left starts
+// over with other tie-breaks.
+constexpr std::size_t kMemoryShare = 5;
+// Positions between two looks at the memory a stage holds; a look allows for
+// twice as many new ones, a batch of children included.
+constexpr std::int64_t kMemoryCheck = 1024;
 constexpr std::size_t kFirstBeamWidth = 4;
 // Layers a beam may go on without a better score before it gives up.
 constexpr int kBeamPatience = 40;
@@ -178,6 +182,13 @@ class NodeTable {
   std::size_t Bytes() const {
     return m_nodes.capacity() * sizeof(Node) + m_slots.capacity() * sizeof(std::uint64_t);
   }
+  // What the table may hold after `more` inserts: both arrays grow by doubling.
+  std::size_t BytesAfter(std::size_t more) const {
+    const std::size_t n = m_nodes.size() + more;
+    const std::size_t nodes = n > m_nodes.capacity() ? 2 * std::max(n, m_nodes.capacity()) : m_nodes.capacity();
+    const std::size_t slots = n * 2 > m_slots.size() ? 2 * m_slots.size() : m_slots.size();
+    return nodes * sizeof(Node) + slots * sizeof(std::uint64_t);
+  }
 
  private:
   static bool Same(const Key& a, const Key& b) {
@@ -213,6 +224,11 @@ struct BestFirstRun {
   std::size_t waiting = 0;
   std::size_t openBytes = 0;
   std::size_t Bytes() const { return table.Bytes() + depth.capacity() * sizeof(std::uint16_t) + openBytes; }
+  std::size_t BytesAfter(std::size_t more) const {
+    const std::size_t n = depth.size() + more;
+    return table.BytesAfter(more) + (n > depth.capacity() ? 2 * n : depth.capacity()) * sizeof(std::uint16_t) +
+           2 * openBytes;
+  }
   void Push(std::size_t f, std::int32_t node) {
     if (f >= open.size()) open.resize(f + 1);
     auto& bucket = open[f];
@@ -712,7 +728,8 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
       const bool more = Expand(key, model,
                                [&](int from, int to, const CellArray& child, const Key& childKey) {
                                  if (Stop() || m_nodes >= stopAt) return false;
-                                 if ((m_nodes & 1023) == 0 && m_table.Bytes() > m_budget.maxMemoryBytes / kMemoryShare)
+                                 if (m_nodes % kMemoryCheck == 0 &&
+                                     m_table.BytesAfter(2 * kMemoryCheck) > m_budget.maxMemoryBytes / kMemoryShare)
                                    return false;
                                  ++m_nodes;
                                  const std::int32_t c = m_table.Insert(childKey, parent, from, to);
@@ -760,8 +777,8 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
       m_batch.clear();
       const bool more = Expand(key, Model::kReplay, [&](int from, int to, const CellArray& child, const Key& k) {
         if (Stop() || m_nodes >= stopAt) return false;
-        if ((m_nodes & 1023) == 0 &&
-            std::max(m_table.Bytes(), m_layer.Bytes()) > m_budget.maxMemoryBytes / kMemoryShare) {
+        if (m_nodes % kMemoryCheck == 0 && std::max(m_table.BytesAfter(2 * kMemoryCheck), m_layer.BytesAfter(2 * kMemoryCheck)) >
+                                         m_budget.maxMemoryBytes / kMemoryShare) {
           full = true;
           return false;
         }
@@ -815,7 +832,10 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
 // over with other tie-breaks.
 Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap) {
   const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
-  const std::size_t memory = m_budget.maxMemoryBytes / kMemoryShare;
+  std::size_t others = 0;
+  for (const BestFirstRun& r : m_runs) others += &r == &run ? 0 : r.Bytes();
+  const std::size_t shared = m_budget.maxMemoryBytes / kMemoryShare * (kMemoryShare - 2);
+  const std::size_t memory = shared > others ? shared - others : 0;
   m_foundNode = -1;
   // Priority, then a tie-break from the salt.
   const auto push = [&](std::int32_t node, std::uint64_t hash, int score) {
@@ -849,7 +869,7 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     m_batch.clear();
     Expand(key, Model::kReplay, [&](int from, int to, const CellArray& child, const Key& k) {
       if (Stop() || m_nodes >= stopAt) return !(cut = true);
-      if ((m_nodes & 1023) == 0 && run.Bytes() > memory) {
+      if (m_nodes % kMemoryCheck == 0 && run.BytesAfter(2 * kMemoryCheck) > memory) {
         full = true;
         return false;
       }
