@@ -310,6 +310,7 @@ class Planner {
   bool ChainCouldStart(int a, int b) const;
   void RunChainStep();
   void ResolveChains(std::uint32_t& draws);
+  void ResolveChainsHere(CellArray& h, std::uint32_t& draws);
   void ExploreChains(std::vector<CellArray>& out);
   void CarryThroughEngine(const CellArray& h, int from, int to);
   template <class Emit>
@@ -360,6 +361,16 @@ class Planner {
   // differences of their cells to the first.
   std::array<std::vector<Window>, kCellCount> m_windows;
   std::vector<std::array<int, 3>> m_patterns;
+  // Every open place of every shape of the engine's table, in the order its
+  // chain search lists matches (duplicate shapes included), with the height
+  // differences to the first cell and which cells take a book.
+  struct Placement {
+    std::array<std::uint8_t, 4> cells{};
+    std::array<int, 3> diff{};
+    std::array<int, 4> change{};
+  };
+  std::vector<Placement> m_placements;
+  std::vector<std::uint16_t> m_matched;
   std::vector<std::pair<int, int>> m_boxes;
   std::vector<std::vector<std::array<int, 3>>> m_boxPatterns;
   // Every shape's box holds four cells, so the windows stand in for the
@@ -467,6 +478,31 @@ void Planner::PrepareLines(const CellArray& heights) {
       }
     }
   }
+  m_placements.clear();
+  if (!m_windowsExact) return;
+  for (int k = 0; k < m_s.m_shapeCount; ++k) {
+    const CellArray& grid = m_s.m_shapes[static_cast<std::size_t>(k)];
+    int rows = 0;
+    int cols = 0;
+    Game::ShapeBox(k, rows, cols);
+    std::array<int, 4> want{};
+    for (int p = 0; p < 4; ++p) want[static_cast<std::size_t>(p)] = grid[static_cast<std::size_t>(CellIndex(p / cols, p % cols))];
+    const int low = *std::min_element(want.begin(), want.end());
+    for (int r0 = 0; r0 + rows <= kBoardSide; ++r0) {
+      for (int c0 = 0; c0 + cols <= kBoardSide; ++c0) {
+        Placement pl;
+        bool open = true;
+        for (int p = 0; p < 4; ++p) {
+          const int cell = CellIndex(r0 + p / cols, c0 + p % cols);
+          pl.cells[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(cell);
+          open = open && heights[static_cast<std::size_t>(cell)] >= 0;
+          pl.change[static_cast<std::size_t>(p)] = want[static_cast<std::size_t>(p)] == low ? 1 : -1;
+          if (p > 0) pl.diff[static_cast<std::size_t>(p - 1)] = want[static_cast<std::size_t>(p)] - want[0];
+        }
+        if (open) m_placements.push_back(pl);
+      }
+    }
+  }
 }
 
 void Planner::ResetScratch(const CellArray& h) {
@@ -553,6 +589,27 @@ void Planner::ResolveChains(std::uint32_t& draws) {
   }
 }
 
+// The chain steps the game makes on these heights, as ResolveChains plays
+// them through the engine: every step lists the matches in the engine's
+// order and takes the one the next draw picks.
+void Planner::ResolveChainsHere(CellArray& h, std::uint32_t& draws) {
+  m_matched.resize(m_placements.size());
+  for (int steps = 0; steps < kMaxChainSteps; ++steps) {
+    // A board that reaches its target ends the move there.
+    if (IsCleared(h, m_target)) return;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < m_placements.size(); ++i) {
+      const Placement& p = m_placements[i];
+      const int h0 = h[p.cells[0]];
+      if (h[p.cells[1]] - h0 == p.diff[0] && h[p.cells[2]] - h0 == p.diff[1] && h[p.cells[3]] - h0 == p.diff[2])
+        m_matched[count++] = static_cast<std::uint16_t>(i);
+    }
+    if (count == 0) return;
+    const Placement& chosen = m_placements[m_matched[static_cast<std::size_t>(Draw(draws++) % static_cast<int>(count))]];
+    for (std::size_t k = 0; k < 4; ++k) h[chosen.cells[k]] += chosen.change[k];
+  }
+}
+
 void Planner::ExploreChains(std::vector<CellArray>& out) {
   if (!m_s.m_chainPending) {
     if (std::find(out.begin(), out.end(), m_s.m_heights) == out.end()) out.push_back(m_s.m_heights);
@@ -610,6 +667,15 @@ bool Planner::Expand(const Key& key, Model model, Emit&& emit) {
           --m_s.m_heights[static_cast<std::size_t>(to)];
           ++m_s.m_heights[static_cast<std::size_t>(from)];
           if (!more) return false;
+          continue;
+        }
+        if (model == Model::kReplay && m_windowsExact) {
+          CellArray child = m_s.m_heights;
+          --m_s.m_heights[static_cast<std::size_t>(to)];
+          ++m_s.m_heights[static_cast<std::size_t>(from)];
+          std::uint32_t after = draws;
+          ResolveChainsHere(child, after);
+          if (!emit(from, to, child, Pack(child, after))) return false;
           continue;
         }
         CarryThroughEngine(h, from, to);
