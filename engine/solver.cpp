@@ -44,7 +44,7 @@ struct BestFirstWeights {
 constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
 // Positions each gets per turn, in halves of those the beam before it spent:
 // the first is the strongest alone.
-constexpr std::int64_t kShareHalves[] = {4, 1, 1};
+constexpr std::int64_t kShareHalves[] = {8, 1, 1};
 constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
 // The beams' or breadth-first search's table and the beams' layer may each
 // fill this share of the memory budget, and give up their turn when they do;
@@ -58,7 +58,7 @@ constexpr std::size_t kFirstBeamWidth = 4;
 // Layers a beam may go on without a better score before it gives up.
 constexpr int kBeamPatience = 40;
 constexpr std::size_t kBeamGrowth = 4;
-constexpr std::size_t kProofFromWidth = 256;
+constexpr std::size_t kProofFromWidth = 1024;
 constexpr std::int64_t kProofShare = 4;
 // A runaway chain would mean a broken rule; a real one ends long before this.
 constexpr int kMaxChainSteps = 1000;
