@@ -113,12 +113,25 @@ Key Moved(Key k, int from, int to) {
   return k;
 }
 
+// The height differences of a box's cells to its first, as one number.
+constexpr int DiffKey(int d1, int d2, int d3) { return ((d1 + 32) * 64 + d2 + 32) * 64 + d3 + 32; }
+
 // One place a chain shape's box can stand, and the height differences to its
 // first cell that the shapes of that box ask.
 struct Window {
   std::array<std::uint8_t, 4> cells{};
-  std::uint16_t firstPattern = 0;
-  std::uint16_t patterns = 0;
+  int patterns = 0;
+  std::array<int, 4> keys{};
+};
+
+// The open cells next to one, at most four.
+struct Neighbours {
+  std::array<int, 4> cells{};
+  int count = 0;
+  const int* begin() const { return cells.data(); }
+  const int* end() const { return cells.data() + count; }
+  void clear() { count = 0; }
+  void push_back(int cell) { cells[static_cast<std::size_t>(count++)] = cell; }
 };
 
 struct Node {
@@ -356,11 +369,10 @@ class Planner {
   std::vector<int> m_distinctShapes;
   // Per cell, the cells in line with it, nearest first, one run per direction.
   std::array<std::vector<std::vector<int>>, kCellCount> m_lines;
-  std::array<std::vector<int>, kCellCount> m_neighbours;
+  std::array<Neighbours, kCellCount> m_neighbours;
   // Per cell, the open windows that take it in; the shapes by box, as
   // differences of their cells to the first.
   std::array<std::vector<Window>, kCellCount> m_windows;
-  std::vector<std::array<int, 3>> m_patterns;
   // Every open place of every shape of the engine's table, in the order its
   // chain search lists matches (duplicate shapes included), with the height
   // differences to the first cell and which cells take a book.
@@ -381,6 +393,7 @@ class Planner {
   // the child being emitted when no chain followed it (from < 0 otherwise).
   const CellArray* m_parent = nullptr;
   int m_parentScore = -1;
+  CellArray m_parentCosts{};
   int m_childFrom = -1;
   int m_childTo = -1;
   // Every cell of every shape has a neighbour in the shape asking the same
@@ -457,16 +470,18 @@ void Planner::PrepareLines(const CellArray& heights) {
   }
   // A window over a pillar never matches: pillars stay put here.
   for (auto& w : m_windows) w.clear();
-  m_patterns.clear();
   for (std::size_t box = 0; box < m_boxes.size(); ++box) {
     const auto [rows, cols] = m_boxes[box];
-    const auto firstPattern = static_cast<std::uint16_t>(m_patterns.size());
-    for (const auto& diff : m_boxPatterns[box]) m_patterns.push_back(diff);
+    Window w;
+    for (const auto& diff : m_boxPatterns[box]) {
+      if (w.patterns == static_cast<int>(w.keys.size())) {
+        m_windowsExact = false;
+        break;
+      }
+      w.keys[static_cast<std::size_t>(w.patterns++)] = DiffKey(diff[0], diff[1], diff[2]);
+    }
     for (int r0 = 0; r0 + rows <= kBoardSide; ++r0) {
       for (int c0 = 0; c0 + cols <= kBoardSide; ++c0) {
-        Window w;
-        w.firstPattern = firstPattern;
-        w.patterns = static_cast<std::uint16_t>(m_boxPatterns[box].size());
         bool open = true;
         for (int p = 0; p < 4; ++p) {
           const int cell = CellIndex(r0 + p / cols, c0 + p % cols);
@@ -545,12 +560,9 @@ bool Planner::ChainCouldStart(int a, int b) const {
     for (int cell : {a, b}) {
       for (const Window& w : m_windows[static_cast<std::size_t>(cell)]) {
         const int h0 = h[w.cells[0]];
-        const int d1 = h[w.cells[1]] - h0;
-        const int d2 = h[w.cells[2]] - h0;
-        const int d3 = h[w.cells[3]] - h0;
-        for (int p = w.firstPattern; p < w.firstPattern + w.patterns; ++p) {
-          const auto& want = m_patterns[static_cast<std::size_t>(p)];
-          if (d1 == want[0] && d2 == want[1] && d3 == want[2]) return true;
+        const int key = DiffKey(h[w.cells[1]] - h0, h[w.cells[2]] - h0, h[w.cells[3]] - h0);
+        for (int p = 0; p < w.patterns; ++p) {
+          if (key == w.keys[static_cast<std::size_t>(p)]) return true;
         }
       }
     }
@@ -736,7 +748,13 @@ int Planner::Score(const CellArray& h) const {
 // neighbours cost differently from the parent.
 int Planner::ChildScore(const CellArray& child) {
   if (m_childFrom < 0 || m_parent == nullptr) return Score(child);
-  if (m_parentScore < 0) m_parentScore = Score(*m_parent);
+  if (m_parentScore < 0) {
+    m_parentScore = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+      m_parentCosts[static_cast<std::size_t>(i)] = CellCost(*m_parent, i);
+      m_parentScore += m_parentCosts[static_cast<std::size_t>(i)];
+    }
+  }
   std::array<int, 10> cells{};
   std::size_t n = 0;
   const auto add = [&](int cell) {
@@ -750,7 +768,9 @@ int Planner::ChildScore(const CellArray& child) {
     for (int j : m_neighbours[static_cast<std::size_t>(moved)]) add(j);
   }
   int score = m_parentScore;
-  for (std::size_t i = 0; i < n; ++i) score += CellCost(child, cells[i]) - CellCost(*m_parent, cells[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    score += CellCost(child, cells[i]) - m_parentCosts[static_cast<std::size_t>(cells[i])];
+  }
   return score;
 }
 
