@@ -33,7 +33,7 @@ constexpr int kStuckPenalty = 2;
 // Past this width the beams take turns with best-first searches, each given
 // a share of the positions the beam before it spent; beams then grow by half
 // as much and break ties differently every round.
-constexpr std::size_t kPortfolioFromWidth = 16;
+constexpr std::size_t kPortfolioFromWidth = 64;
 constexpr std::size_t kPortfolioGrowth = 2;
 // Best-first variants: weight of the score and of each move made. Each clears
 // its own share of the boards the beams miss.
