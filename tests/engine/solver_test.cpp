@@ -94,6 +94,31 @@ TEST(Solver, UsesAChainThatFinishesTheBoard) {
   EXPECT_EQ(g.m_finished->chain, 1);
 }
 
+// The same for the square shapes: one move from (3,4) makes the 2x2 block at
+// (2,2) a shape whose chain step levels it; only a planner that sees the
+// chain finds the one-move answer.
+TEST(Solver, UsesASquareChainThatFinishesTheBoard) {
+  struct Case {
+    const char* name;
+    CellArray heights;
+  };
+  const Case cases[] = {
+      {"pairs side by side", FlatWith({{2, 2, 3}, {3, 2, 3}, {2, 3, 5}, {3, 4, 5}})},
+      {"pairs one above the other", FlatWith({{2, 2, 3}, {2, 3, 3}, {3, 2, 5}, {3, 4, 5}})},
+  };
+  for (const Case& c : cases) {
+    HeadlessGame g(5);
+    StartBeginner(g, c.heights);
+    ASSERT_EQ(g.State().m_heights, c.heights) << c.name << ": no chain stands at the start";
+    const SolveResult r = SolveInPlay(g);
+    ASSERT_EQ(r.answer, SolveAnswer::kCleared) << c.name;
+    ASSERT_EQ(r.moves.size(), 1u) << c.name;
+    EXPECT_EQ(r.moves[0], (SolverMove{CellPos{3, 4}, CellPos{3, 3}})) << c.name;
+    EXPECT_TRUE(PlaysToClear(g, r.moves)) << c.name;
+    EXPECT_EQ(g.m_finished->chain, 1) << c.name;
+  }
+}
+
 // Shapes standing in the given position resolve before the first move, with
 // the generator's first draw, exactly as when the position is put in play.
 TEST(Solver, ChainsStandingAtTheStartResolveFirst) {
