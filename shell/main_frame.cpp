@@ -439,10 +439,8 @@ void CMainFrame::RestorePlacement() {
     // The stored right and bottom give way to the standard size.
     m_initialPlacement = InitialPlacement::kStored;
     move(placement->left, placement->top);
-  } else {
-    return;
   }
-  PlaceOnScreen();
+  // The first show centres or clamps the window, once its size is known.
 }
 
 void CMainFrame::PlaceOnScreen() {
