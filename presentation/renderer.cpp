@@ -97,12 +97,6 @@ void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
   p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void BoardRenderer::AdoptSurface(QImage surface) {
-  m_surfaceWidth = surface.width();
-  m_surfaceHeight = surface.height();
-  m_surface = std::move(surface);
-}
-
 DrawRequests BoardRenderer::Render(const Scene& scene, int width, int height, const Rect& clipBox) {
   if (width != m_surfaceWidth || height != m_surfaceHeight || m_surface.isNull()) {
     CreateOffscreenSurface(width, height);

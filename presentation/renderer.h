@@ -56,8 +56,6 @@ class BoardRenderer {
   DrawRequests OnDraw(QPainter& surface, const Scene& scene);
 
   const QImage& Surface() const { return m_surface; }
-  // A whole surface drawn elsewhere for this size becomes this one's.
-  void AdoptSurface(QImage surface);
   const QFont& TextFont() const { return m_font; }
 
   int m_surfaceWidth = 0;

@@ -52,8 +52,6 @@ bool CShelfyApp::InitInstance() {
   // The view's first initial update: custom pictures, off-screen surface, the
   // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
-  // The board is drawn beside the window being shown.
-  m_mainFrame->View().PrerenderFirstFrame();
   // What the first window need not wait for comes once it is on the screen.
   QWidget* view = &m_mainFrame->View();
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });

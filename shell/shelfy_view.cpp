@@ -50,8 +50,6 @@ CShelfyView::~CShelfyView() {
   m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
 }
 
-void CShelfyView::PrerenderFirstFrame() { m_prerender.Start(MakeScene(), width(), height()); }
-
 void CShelfyView::OnInitialUpdate() {
   // Loading the sound libraries would slow the first window down: the
   // device gets ready once the window is on the screen, and the first
@@ -107,15 +105,7 @@ void CShelfyView::paintEvent(QPaintEvent* event) {
   m_inPaintEvent = true;
   const QRect area = event->rect();
   const Rect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-  const Scene scene = MakeScene();
-  DrawRequests requests;
-  std::optional<PrerenderedFrame> frame = m_prerender.Take(scene, width(), height());
-  if (frame && area == rect()) {
-    m_renderer.AdoptSurface(std::move(frame->surface));
-    requests = frame->requests;
-  } else {
-    requests = m_renderer.Render(scene, width(), height(), clip);
-  }
+  const DrawRequests requests = m_renderer.Render(MakeScene(), width(), height(), clip);
   {
     QPainter painter(this);
     // On a high-DPI screen the painter scales by the device pixel ratio;

@@ -16,7 +16,6 @@
 #include "game_clock.h"
 #include "keyboard_play.h"
 #include "picture_sets.h"
-#include "prerender.h"
 #include "projection.h"
 #include "random.h"
 #include "records.h"
@@ -39,10 +38,6 @@ class CShelfyView : public QWidget, public EngineHost {
   // The first initial update: custom pictures, the off-screen surface and
   // the first game.
   void OnInitialUpdate();
-  // Starts drawing the board as it stands on a thread of its own, for the
-  // first paint to take instead of drawing it then, unless something
-  // changed in between. Start-up calls it just before the window shows.
-  void PrerenderFirstFrame();
 
   // Questions go here; null restores the message boxes.
   void SetAsker(Asker* asker);
@@ -138,7 +133,6 @@ class CShelfyView : public QWidget, public EngineHost {
   PictureSets& m_pictures;
   DesignPictures m_design;
   BoardRenderer m_renderer;
-  FramePrerender m_prerender;
   DialogAsker m_messageBoxes;
   Asker* m_asker;
   GameRecords m_records;

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "prerender.h"
 #include "renderer.h"
 #include "support/fixture_pictures.h"
 #include "support/test_app.h"
@@ -469,52 +468,6 @@ TEST_F(RendererTest, CursorOutlineShowsOnLightAndDarkBooksAndOnTheWallpaper) {
       EXPECT_EQ(before.pixel(p.x + 24, p.y + 24), at.under);
     }
   }
-}
-
-TEST_F(RendererTest, AFramePrerenderedOnAnotherThreadIsTheFrameDrawnHereAndIsTakenOnlyWhileTheSceneIsTheSame) {
-  m_goalShown = true;
-  m_sets.m_wallpaperOption = kWallpaperTiled;
-  Stack(2, 3, {0, 2, 4});
-  m_state.m_phase = Selected;
-  m_state.m_selRow = 2;
-  m_state.m_selCol = 3;
-  m_state.m_goal = m_state.m_heights;
-  const auto scene = [&] {
-    return Scene{m_state, m_sets, m_design.WallpaperSurface(), m_rotated, m_edit, m_goalShown,
-                 QColor::fromRgb(kBackground), m_cursor};
-  };
-  const DrawRequests here = Render();
-  const QImage drawn = m_renderer.Surface().copy();
-
-  FramePrerender prerender;
-  ASSERT_TRUE(prerender.Start(scene(), W, H));
-  std::optional<PrerenderedFrame> frame = prerender.Take(scene(), W, H);
-  ASSERT_TRUE(frame.has_value());
-  EXPECT_EQ(frame->surface, drawn);
-  EXPECT_EQ(frame->requests.selectEffects, here.selectEffects);
-  EXPECT_GT(frame->requests.selectEffects, 0);
-  // Once only.
-  EXPECT_FALSE(prerender.Take(scene(), W, H).has_value());
-
-  // Anything the picture depends on, changed after the start, gives no frame.
-  const std::function<void()> changes[] = {
-      [&] { m_state.m_heights[CellIndex(0, 0)] = 1; },
-      [&] { m_rotated = 1; },
-      [&] { m_goalShown = false; },
-      [&] { m_cursor.shown = true; },
-      [&] { m_sets.m_wallpaperOption = kWallpaperCentred; },
-      [&] { test::UseFixtures(m_design, 13); },
-  };
-  for (std::size_t i = 0; i < std::size(changes); ++i) {
-    SCOPED_TRACE(testing::Message() << "change " << i);
-    SetUp();
-    m_goalShown = true;
-    ASSERT_TRUE(prerender.Start(scene(), W, H));
-    changes[i]();
-    EXPECT_FALSE(prerender.Take(scene(), W, H).has_value());
-  }
-  ASSERT_TRUE(prerender.Start(scene(), W, H));
-  EXPECT_FALSE(prerender.Take(scene(), W + 2, H).has_value());
 }
 
 }  // namespace

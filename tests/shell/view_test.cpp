@@ -98,32 +98,6 @@ TEST_F(ViewTest, FirstInitialUpdateStartsARandomGameWithoutAsking) {
   EXPECT_EQ(view.Renderer().m_surfaceHeight, kClientHeight);
 }
 
-// What the first paint copied to the window, and what a paint that draws
-// everything again copies.
-std::pair<QImage, QImage> FirstAndFreshPaint(CShelfyView& view) {
-  view.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-  const QImage first = view.Renderer().Surface().copy();
-  view.RequestRepaintAll();
-  view.repaint();
-  return {first, view.Renderer().Surface().copy()};
-}
-
-TEST_F(ViewTest, APrerenderedFirstFrameShowsTheBoardAsItIsAtTheFirstPaint) {
-  for (const bool changeBeforePaint : {false, true}) {
-    SCOPED_TRACE(changeBeforePaint ? "changed before the paint" : "unchanged");
-    test::ClearSettings();
-    CShelfyView view(m_sets, {"shelfy"});
-    view.SetAsker(&m_asker);
-    view.OnInitialUpdate();
-    view.Clock().Stop();
-    view.PrerenderFirstFrame();
-    if (changeBeforePaint) view.m_rotated = 1;
-    const auto [first, fresh] = FirstAndFreshPaint(view);
-    EXPECT_EQ(first, fresh);
-  }
-}
-
 TEST_F(ViewTest, CustomPicturesNamedInTheStoreAreRestoredAtTheFirstUpdate) {
   QTemporaryDir dir;
   const QString path = dir.filePath("books.bmp");
