@@ -96,7 +96,8 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::InitialUpdate() {
   m_view->OnInitialUpdate();
   m_view->setFocus();
-  ScheduleUpdate();
+  // Now, not after the window shows: the first frame has the buttons right.
+  UpdateToolbar();
 }
 
 void CMainFrame::SetAsker(Asker* asker) {
