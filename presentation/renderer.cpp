@@ -46,6 +46,8 @@ BoardRenderer::BoardRenderer() {
   m_font = QFont(QStringLiteral("IPAPGothic"));
   m_font.setPixelSize(12);
   m_font.setStyleHint(QFont::SansSerif);
+  // Crisp at 12 pixels: the font's own hinting rather than the automatic one.
+  m_font.setHintingPreference(QFont::PreferFullHinting);
 }
 
 namespace {
