@@ -1,15 +1,12 @@
 // What the music costs, measured in one run against a plain SDL2_mixer
-// player: CPU while the tune plays, peak memory of the running game with and
-// without music, and how soon the game's first window shows compared with a
-// minimal Qt window. Every figure comes from a child process of its own.
+// player: CPU while the tune plays, and peak memory of the running game with
+// and without music. Every figure comes from a child process of its own.
 //
 //   shelfy-sound-bench [seconds]      (default 10 s of playback per player)
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +24,6 @@
 #include <time.h>
 
 #include "audio_libraries.h"
-#include "main_frame.h"
-#include "picture_sets.h"
 #include "sdl_audio_device.h"
 #include "sound_files.h"
 #include "soundfont_search.h"
@@ -133,34 +128,8 @@ int OurPlayer(double seconds) {
   return 0;
 }
 
-// Prints "shown" the moment the window is on screen, then waits to be ended.
-int Window(bool game) {
-  int argc = 1;
-  char name[] = "shelfy";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  app.setOrganizationName(QStringLiteral("Corvanel"));
-  app.setApplicationName(QStringLiteral("Shelfy"));
-  shelfy::PictureSets pictures;
-  std::unique_ptr<QMainWindow> window;
-  if (game) {
-    auto frame = std::make_unique<shelfy::CMainFrame>(pictures, QStringList{QStringLiteral("shelfy")});
-    frame->InitialUpdate();
-    window = std::move(frame);
-  } else {
-    window = std::make_unique<QMainWindow>();
-    window->resize(480, 380);
-  }
-  window->show();
-  if (!QTest::qWaitForWindowExposed(window.get())) return 5;
-  std::printf("shown\n");
-  std::fflush(stdout);
-  return app.exec();
-}
-
 struct Child {
   QString output;
-  double seconds = 0;  // from start to the first line
   double peakMb = -1;
 };
 
@@ -168,26 +137,24 @@ QProcessEnvironment CleanEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The first-window figures mean something only on a real display; without
+  // one the windows go off screen.
+  if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY")) &&
+      !env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  }
   return env;
 }
 
-Child Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, double runSeconds, bool untilFirstLine) {
+// Runs the program for runSeconds (or until it ends), then ends it.
+Child Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, double runSeconds) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QDir::tempPath());
-  QElapsedTimer clock;
-  clock.start();
   p.start(program, args);
   Child c;
   if (!p.waitForStarted()) return c;
-  if (untilFirstLine) {
-    while (!p.canReadLine() && p.waitForReadyRead(20000)) {
-    }
-    c.seconds = double(clock.nsecsElapsed()) / 1e9;
-  } else {
-    p.waitForFinished(static_cast<int>(runSeconds * 1000));
-  }
+  p.waitForFinished(static_cast<int>(runSeconds * 1000));
   c.peakMb = PeakMb(QString::number(p.processId()));
   c.output = QString::fromLocal8Bit(p.readAll());
   p.terminate();
@@ -195,11 +162,6 @@ Child Run(const QString& program, const QStringList& args, const QProcessEnviron
   p.waitForFinished();
   c.output += QString::fromLocal8Bit(p.readAll());
   return c;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void WriteMusicSetting(const QString& home, bool on) {
@@ -219,7 +181,7 @@ int Parent(int argc, char** argv) {
   // The players run from the build folder, where the tune is.
   std::printf("CPU while the tune plays (%.0f s each, %% of one core):\n", seconds);
   for (const char* which : {"plain", "ours"}) {
-    const Child c = Run(self, {QStringLiteral("--child"), QString::fromLatin1(which), QString::number(seconds)}, playerEnv, seconds + 10, false);
+    const Child c = Run(self, {QStringLiteral("--child"), QString::fromLatin1(which), QString::number(seconds)}, playerEnv, seconds + 10);
     std::printf("  %-28s %s", which[0] == 'p' ? "plain SDL2_mixer player" : "shelfy's tune synth", qPrintable(c.output));
     if (!c.output.endsWith('\n')) std::printf("\n");
   }
@@ -227,22 +189,12 @@ int Parent(int argc, char** argv) {
   std::printf("Peak memory of the running game (%.0f s each):\n", seconds);
   for (const bool music : {false, true}) {
     WriteMusicSetting(home.path(), music);
-    const Child c = Run(game, {}, env, seconds, false);
+    const Child c = Run(game, {}, env, seconds);
     std::printf("  music %-3s  %.1f MB\n", music ? "on" : "off", c.peakMb);
   }
 
-  std::printf("First window, median of 9 starts:\n");
-  std::vector<double> minimal, musicOn, musicOff;
-  for (int i = 0; i < 9; ++i) {
-    minimal.push_back(Run(self, {QStringLiteral("--child"), QStringLiteral("window-minimal")}, env, 0, true).seconds);
-    WriteMusicSetting(home.path(), true);
-    musicOn.push_back(Run(self, {QStringLiteral("--child"), QStringLiteral("window-game")}, env, 0, true).seconds);
-    WriteMusicSetting(home.path(), false);
-    musicOff.push_back(Run(self, {QStringLiteral("--child"), QStringLiteral("window-game")}, env, 0, true).seconds);
-  }
-  const double a = Median(minimal), on = Median(musicOn), off = Median(musicOff);
-  std::printf("  minimal Qt window %.0f ms\n  game, music on    %.0f ms (%.2f x)\n  game, music off   %.0f ms (%.2f x)\n", a * 1000,
-              on * 1000, a > 0 ? on / a : 0.0, off * 1000, a > 0 ? off / a : 0.0);
+  // How soon the first window shows with music on and off is the start-up
+  // benchmark's: shelfy-startup-bench --music on|off.
   return 0;
 }
 
@@ -254,8 +206,6 @@ int main(int argc, char** argv) {
     const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
     if (which == "plain") return PlainPlayer(seconds);
     if (which == "ours") return OurPlayer(seconds);
-    if (which == "window-minimal") return Window(false);
-    if (which == "window-game") return Window(true);
     return 1;
   }
   return Parent(argc, argv);

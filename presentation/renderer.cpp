@@ -3,6 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <future>
+#include <memory>
+#include <mutex>
+
 namespace shelfy {
 
 namespace {
@@ -42,13 +46,67 @@ BoardRenderer::BoardRenderer() {
   m_font = QFont(QStringLiteral("IPAPGothic"));
   m_font.setPixelSize(12);
   m_font.setStyleHint(QFont::SansSerif);
+  // Crisp at 12 pixels: the font's own hinting rather than the automatic one.
+  m_font.setHintingPreference(QFont::PreferFullHinting);
+}
+
+namespace {
+
+QImage BlankSurface(int width, int height) {
+  QImage surface(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_RGB32);
+  surface.fill(Qt::black);
+  return surface;
+}
+
+struct PreparedSurface {
+  std::mutex mutex;
+  // Valid from the moment a job is made until a renderer takes it.
+  std::future<QImage> surface;
+  QSize size;
+};
+
+PreparedSurface& Prepared() {
+  static PreparedSurface prepared;
+  return prepared;
+}
+
+}  // namespace
+
+std::function<void()> BoardRenderer::PrepareOffscreenSurface(int width, int height) {
+  auto promise = std::make_shared<std::promise<QImage>>();
+  PreparedSurface& prepared = Prepared();
+  {
+    const std::lock_guard lock(prepared.mutex);
+    prepared.surface = promise->get_future();
+    prepared.size = QSize(width, height);
+  }
+  return [promise, width, height] {
+    try {
+      promise->set_value(BlankSurface(width, height));
+    } catch (...) {
+      // The taker sees a broken promise and makes the surface itself.
+    }
+  };
 }
 
 void BoardRenderer::CreateOffscreenSurface(int width, int height) {
   m_surfaceWidth = width;
   m_surfaceHeight = height;
-  m_surface = QImage(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_RGB32);
-  m_surface.fill(Qt::black);
+  std::future<QImage> ahead;
+  {
+    PreparedSurface& prepared = Prepared();
+    const std::lock_guard lock(prepared.mutex);
+    if (prepared.surface.valid() && prepared.size == QSize(width, height)) ahead = std::move(prepared.surface);
+  }
+  if (ahead.valid()) {
+    try {
+      m_surface = ahead.get();
+      if (!m_surface.isNull()) return;
+    } catch (const std::future_error&) {
+      // The job was dropped.
+    }
+  }
+  m_surface = BlankSurface(width, height);
 }
 
 void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int option) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QImage>
 
+#include <functional>
+
 #include "board_cursor.h"
 #include "board_state.h"
 #include "engine_host.h"
@@ -48,6 +50,11 @@ class BoardRenderer {
  public:
   BoardRenderer();
 
+  // The returned job makes a black surface of that size wherever it runs;
+  // the next CreateOffscreenSurface of that size, on any renderer, takes it
+  // (waiting for it if need be) instead of making one. Start-up runs the
+  // job beside the window being built. A job that never runs costs nothing.
+  static std::function<void()> PrepareOffscreenSurface(int width, int height);
   void CreateOffscreenSurface(int width, int height);
   // Everything of a paint up to the copy to the window: remakes the surface
   // when the client size changed, fills background and wallpaper and draws.

@@ -96,7 +96,8 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::InitialUpdate() {
   m_view->OnInitialUpdate();
   m_view->setFocus();
-  ScheduleUpdate();
+  // Now, not after the window shows: the first frame has the buttons right.
+  UpdateToolbar();
 }
 
 void CMainFrame::SetAsker(Asker* asker) {
@@ -439,10 +440,8 @@ void CMainFrame::RestorePlacement() {
     // The stored right and bottom give way to the standard size.
     m_initialPlacement = InitialPlacement::kStored;
     move(placement->left, placement->top);
-  } else {
-    return;
   }
-  PlaceOnScreen();
+  // The first show centres or clamps the window, once its size is known.
 }
 
 void CMainFrame::PlaceOnScreen() {

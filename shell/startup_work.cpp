@@ -5,20 +5,25 @@
 
 #include "picture_sets.h"
 #include "preload.h"
+#include "projection.h"
+#include "renderer.h"
 
 namespace shelfy {
 
 StartupWork::StartupWork() {
   // The view takes the pictures first; the first text comes a little later.
   std::function<void()> pictures = DesignPictures::PrebuildDefaultPictures();
+  std::function<void()> surface = BoardRenderer::PrepareOffscreenSurface(kClientWidth, kClientHeight);
   try {
-    m_pictures = std::thread([pictures = std::move(pictures), application = m_application.get_future()]() mutable {
+    m_pictures = std::thread([pictures = std::move(pictures), surface = std::move(surface),
+                              application = m_application.get_future()]() mutable {
       pictures();
+      surface();
       LoadFontConfiguration();
       if (application.get()) LoadFontDatabase();
     });
   } catch (const std::system_error&) {
-    // No thread: the job is dropped and the view builds the pictures itself.
+    // No thread: the jobs are dropped and the view makes everything itself.
   }
 }
 

@@ -9,7 +9,8 @@ namespace shelfy {
 
 class StartupWork {
  public:
-  // Starts the built-in pictures, then the font configuration.
+  // Starts the built-in pictures and the board's surface, then the font
+  // configuration.
   StartupWork();
   // Finishes as Finish does.
   ~StartupWork();

@@ -1,6 +1,6 @@
 // Time from start to the first window on the screen, for the game and for a
 // minimal Qt window, started alternately under the same conditions.
-//   shelfy-startup-bench [--runs N] [--game PATH] [--minimal PATH]
+//   shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH]
 // Both programs run with one private home folder shared by all runs (so the
 // game's first-start work is done in the warm-up) and the platform of the
 // environment, offscreen when there is no display.
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString here = QCoreApplication::applicationDirPath();
   int runs = 20;
+  QString music = QStringLiteral("on");
   Series game{"shelfy", here + QStringLiteral("/shelfy"), {}};
   Series minimal{"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}};
   const QStringList args = app.arguments();
@@ -79,8 +80,9 @@ int main(int argc, char** argv) {
     if (args[i] == QStringLiteral("--runs")) runs = std::max(1, args[i + 1].toInt());
     else if (args[i] == QStringLiteral("--game")) game.program = args[i + 1];
     else if (args[i] == QStringLiteral("--minimal")) minimal.program = args[i + 1];
+    else if (args[i] == QStringLiteral("--music") && (args[i + 1] == "on" || args[i + 1] == "off")) music = args[i + 1];
     else {
-      std::fprintf(stderr, "usage: shelfy-startup-bench [--runs N] [--game PATH] [--minimal PATH]\n");
+      std::fprintf(stderr, "usage: shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH]\n");
       return 2;
     }
   }
@@ -100,6 +102,13 @@ int main(int argc, char** argv) {
       !environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
+  // The game's music switch, where a clean start finds it.
+  const QString config = home.path() + QStringLiteral("/.config/Corvanel");
+  QDir().mkpath(config);
+  QFile settings(config + QStringLiteral("/Shelfy.conf"));
+  if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  settings.write(music == QStringLiteral("on") ? "[Settings]\nBGM=1\n" : "[Settings]\nBGM=0\n");
+  settings.close();
   const QString stamp = home.path() + QStringLiteral("/stamp");
   environment.insert(QString::fromLatin1(shelfy::kFirstPaintStampVariable), stamp);
 
@@ -125,8 +134,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("platform: %s, %d runs each\n",
-              qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))), runs);
+  std::printf("platform: %s, music %s, %d runs each\n",
+              qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))),
+              qPrintable(music), runs);
   for (const Series* s : {&game, &minimal}) {
     std::printf("%-18s median %7.2f ms   mean %7.2f ms   min %7.2f ms\n", s->name, s->Median(), s->Mean(), s->Min());
   }

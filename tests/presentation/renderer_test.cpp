@@ -3,6 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "renderer.h"
 #include "support/fixture_pictures.h"
 #include "support/test_app.h"
@@ -468,6 +472,32 @@ TEST_F(RendererTest, CursorOutlineShowsOnLightAndDarkBooksAndOnTheWallpaper) {
       EXPECT_EQ(before.pixel(p.x + 24, p.y + 24), at.under);
     }
   }
+}
+
+TEST(OffscreenSurfaceTest, ASurfacePreparedAheadIsTakenBySizeAndADroppedJobNeverHangs) {
+  test::App();
+  const auto blackOf = [](const BoardRenderer& r, int w, int h) {
+    const QImage& s = r.Surface();
+    return s.size() == QSize(w, h) && s.format() == QImage::Format_RGB32 && s.pixel(0, 0) == 0xFF000000u &&
+           s.pixel(w - 1, h - 1) == 0xFF000000u && r.m_surfaceWidth == w && r.m_surfaceHeight == h;
+  };
+  std::function<void()> job = BoardRenderer::PrepareOffscreenSurface(W, H);
+  std::thread worker([job = std::move(job)] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    job();
+  });
+  BoardRenderer other;
+  other.CreateOffscreenSurface(100, 50);  // another size leaves it
+  EXPECT_TRUE(blackOf(other, 100, 50));
+  BoardRenderer renderer;
+  renderer.CreateOffscreenSurface(W, H);  // waits for it
+  worker.join();
+  EXPECT_TRUE(blackOf(renderer, W, H));
+
+  (void)BoardRenderer::PrepareOffscreenSurface(W, H);
+  BoardRenderer afterDrop;
+  afterDrop.CreateOffscreenSurface(W, H);
+  EXPECT_TRUE(blackOf(afterDrop, W, H));
 }
 
 }  // namespace
