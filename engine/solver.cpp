@@ -664,11 +664,17 @@ bool Planner::Expand(const Key& key, Model model, Emit&& emit) {
   m_childFrom = -1;
   std::vector<CellArray> outcomes;
   for (int from = 0; from < kCellCount; ++from) {
-    if (h[static_cast<std::size_t>(from)] <= 0) continue;
-    const CellPos s{from / kBoardSide, from % kBoardSide};
+    const int vs = h[static_cast<std::size_t>(from)];
+    if (vs <= 0) continue;
     for (const std::vector<int>& run : m_lines[static_cast<std::size_t>(from)]) {
-      for (int to : run) {
-        if (!m_game.CanMove(s, CellPos{to / kBoardSide, to % kBoardSide})) continue;
+      // Game::JudgeMove walking out along the line: past the first cell every
+      // step to the target must be smooth, so the first rough step ends the
+      // line for every target beyond it too.
+      for (std::size_t k = 0; k < run.size(); ++k) {
+        const int to = run[k];
+        const int vt = h[static_cast<std::size_t>(to)];
+        if (k > 0 && std::abs(vt - h[static_cast<std::size_t>(run[k - 1])]) > 1) break;
+        if (vs - vt < 0 || vs - vt > 2 || (vs == kMaxHeight && vt == kMaxHeight)) continue;
         --m_s.m_heights[static_cast<std::size_t>(from)];
         ++m_s.m_heights[static_cast<std::size_t>(to)];
         if (!ChainCouldStart(from, to)) {
