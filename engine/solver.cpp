@@ -1021,8 +1021,15 @@ SolveResult Planner::Run(const CellArray& heights) {
   CellArray root{};
   const auto finish = [&](SolveAnswer answer) {
     if (answer == SolveAnswer::kCleared) {
-      Replay(root, draws, result.moves, &result.positions);
-      if (result.firstLength == 0) {
+      // The search's own move and chain tests stand in for the engine's; the
+      // answer is played through the engine once more before it is given.
+      if (!Replay(root, draws, result.moves, &result.positions)) {
+        answer = SolveAnswer::kUnknown;
+        result.moves.clear();
+        result.positions.clear();
+        result.shortest = false;
+      }
+      if (answer == SolveAnswer::kCleared && result.firstLength == 0) {
         result.firstLength = result.moves.size();
         result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
       }
