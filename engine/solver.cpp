@@ -1,14 +1,15 @@
-// The solver plays the real engine on a scratch board: moves are judged by
-// Game::CanMove, carried and resolved by Game::GameStep and ChainSearch, and
-// only the chain pick is steered, from the draws the game's own generator will
-// make. Positions are keyed by their heights and by how many draws have been
-// spent; books decide the score, never whether a board can be cleared.
+// The solver plans on the engine's rules: its search lists moves and resolves
+// chains as Game::JudgeMove and the chain search do, matches taken in the
+// engine's order from its own shape table, picked by the draws the game's own
+// generator will make; the engine itself carries the moves where every pick
+// is tried and plays every answer once more before it is given. Positions are
+// keyed by their heights and by how many draws have been spent; books decide
+// the score, never whether a board can be cleared.
 #include "solver.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -141,8 +142,6 @@ struct Node {
   std::uint8_t to = 0;
 };
 
-std::vector<SolverMove> PathIn(const class NodeTable& table, std::int32_t node);
-
 // Every position of one search stage, with the way it was reached, and an
 // open-addressing index over them. A slot holds the node's index plus one and
 // the high half of its hash, so a probe rarely has to look at a node.
@@ -222,6 +221,8 @@ class NodeTable {
   std::vector<Node> m_nodes;
   std::vector<std::uint64_t> m_slots = std::vector<std::uint64_t>(1024, 0);
 };
+
+std::vector<SolverMove> PathIn(const NodeTable& table, std::int32_t node);
 
 // A best-first search that goes on where its last turn ended.
 struct BestFirstRun {
