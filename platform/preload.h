@@ -17,4 +17,9 @@ void LoadFontDatabase();
 // from a file waits for. Needs the application object (its plugin paths).
 void LoadImageFormats();
 
+// Starts the threads Qt's raster painter shares wide fills out to, which its
+// first wide fill would otherwise start on the painting thread, in the
+// middle of the first frame. Needs the application object.
+void StartPaintThreads();
+
 }  // namespace shelfy

@@ -34,7 +34,10 @@ void StartupWork::ApplicationReady() {
   m_told = true;
   m_application.set_value(true);
   try {
-    m_imageFormats = std::thread(LoadImageFormats);
+    m_imageFormats = std::thread([] {
+      LoadImageFormats();
+      StartPaintThreads();
+    });
   } catch (const std::system_error&) {
     // The first icon looks for them itself.
   }
