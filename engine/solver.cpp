@@ -66,7 +66,6 @@ constexpr int kMaxChainSteps = 1000;
 
 struct Key {
   std::array<std::uint64_t, 3> w{};
-  friend bool operator==(const Key&, const Key&) = default;
 };
 
 Key Pack(const CellArray& h, std::uint32_t draws) {
