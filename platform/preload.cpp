@@ -1,12 +1,12 @@
 #include "preload.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
-#include <QColor>
-#include <QPainter>
 #include <QList>
+#include <QPainter>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>

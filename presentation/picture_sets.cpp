@@ -3,11 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <future>
-#include <memory>
-#include <mutex>
+#include <optional>
 
 #include "dib.h"
+#include "made_ahead.h"
 #include "resource_paths.h"
 
 namespace shelfy {
@@ -163,55 +162,38 @@ struct BuiltInDesign {
   QImage wallpaperSurface;
 };
 
-std::mutex g_prebuiltMutex;
-// Valid from the moment a job is made until a BuildDefaultPictures takes it.
-std::future<BuiltInDesign> g_prebuilt;
+MadeAhead<BuiltInDesign>& Prebuilt() {
+  static MadeAhead<BuiltInDesign> prebuilt;
+  return prebuilt;
+}
 
 }  // namespace
 
 std::function<void()> DesignPictures::PrebuildDefaultPictures() {
-  auto promise = std::make_shared<std::promise<BuiltInDesign>>();
-  {
-    const std::lock_guard lock(g_prebuiltMutex);
-    g_prebuilt = promise->get_future();
-  }
-  return [promise] {
-    try {
-      BuiltInDesign built;
-      DesignPictures design(built.sets);
-      design.BuildDefaultPicturesHere();
-      built.masks = design.m_pillarMasks;
-      built.wallpaperSurface = design.m_wallpaperSurface;
-      promise->set_value(std::move(built));
-    } catch (...) {
-      // The waiting side sees a broken promise and builds the pictures itself.
-    }
-  };
+  return Prebuilt().Offer(0, [] {
+    BuiltInDesign built;
+    DesignPictures design(built.sets);
+    design.BuildDefaultPicturesHere();
+    built.masks = design.m_pillarMasks;
+    built.wallpaperSurface = design.m_wallpaperSurface;
+    return built;
+  });
 }
 
 void DesignPictures::BuildDefaultPictures() {
-  std::future<BuiltInDesign> prebuilt;
-  {
-    const std::lock_guard lock(g_prebuiltMutex);
-    prebuilt = std::move(g_prebuilt);
+  std::optional<BuiltInDesign> built = Prebuilt().Take(0);
+  if (!built) {
+    BuildDefaultPicturesHere();
+    return;
   }
-  if (prebuilt.valid()) {
-    try {
-      BuiltInDesign built = prebuilt.get();
-      m_sets.m_characterFrames = std::move(built.sets.m_characterFrames);
-      m_sets.m_bookFrames = std::move(built.sets.m_bookFrames);
-      m_sets.m_wallpaperFrames = std::move(built.sets.m_wallpaperFrames);
-      m_sets.m_litBookFrames = std::move(built.sets.m_litBookFrames);
-      m_sets.m_dimBookFrames = std::move(built.sets.m_dimBookFrames);
-      m_sets.m_goalBookFrames = std::move(built.sets.m_goalBookFrames);
-      m_pillarMasks = built.masks;
-      m_wallpaperSurface = std::move(built.wallpaperSurface);
-      return;
-    } catch (const std::future_error&) {
-      // The job was dropped or failed.
-    }
-  }
-  BuildDefaultPicturesHere();
+  m_sets.m_characterFrames = std::move(built->sets.m_characterFrames);
+  m_sets.m_bookFrames = std::move(built->sets.m_bookFrames);
+  m_sets.m_wallpaperFrames = std::move(built->sets.m_wallpaperFrames);
+  m_sets.m_litBookFrames = std::move(built->sets.m_litBookFrames);
+  m_sets.m_dimBookFrames = std::move(built->sets.m_dimBookFrames);
+  m_sets.m_goalBookFrames = std::move(built->sets.m_goalBookFrames);
+  m_pillarMasks = built->masks;
+  m_wallpaperSurface = std::move(built->wallpaperSurface);
 }
 
 void DesignPictures::BuildDefaultPicturesHere() {

@@ -3,9 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <future>
-#include <memory>
-#include <mutex>
+#include <optional>
+
+#include "made_ahead.h"
 
 namespace shelfy {
 
@@ -58,55 +58,22 @@ QImage BlankSurface(int width, int height) {
   return surface;
 }
 
-struct PreparedSurface {
-  std::mutex mutex;
-  // Valid from the moment a job is made until a renderer takes it.
-  std::future<QImage> surface;
-  QSize size;
-};
-
-PreparedSurface& Prepared() {
-  static PreparedSurface prepared;
+MadeAhead<QImage, QSize>& Prepared() {
+  static MadeAhead<QImage, QSize> prepared;
   return prepared;
 }
 
 }  // namespace
 
 std::function<void()> BoardRenderer::PrepareOffscreenSurface(int width, int height) {
-  auto promise = std::make_shared<std::promise<QImage>>();
-  PreparedSurface& prepared = Prepared();
-  {
-    const std::lock_guard lock(prepared.mutex);
-    prepared.surface = promise->get_future();
-    prepared.size = QSize(width, height);
-  }
-  return [promise, width, height] {
-    try {
-      promise->set_value(BlankSurface(width, height));
-    } catch (...) {
-      // The taker sees a broken promise and makes the surface itself.
-    }
-  };
+  return Prepared().Offer(QSize(width, height), [width, height] { return BlankSurface(width, height); });
 }
 
 void BoardRenderer::CreateOffscreenSurface(int width, int height) {
   m_surfaceWidth = width;
   m_surfaceHeight = height;
-  std::future<QImage> ahead;
-  {
-    PreparedSurface& prepared = Prepared();
-    const std::lock_guard lock(prepared.mutex);
-    if (prepared.surface.valid() && prepared.size == QSize(width, height)) ahead = std::move(prepared.surface);
-  }
-  if (ahead.valid()) {
-    try {
-      m_surface = ahead.get();
-      if (!m_surface.isNull()) return;
-    } catch (const std::future_error&) {
-      // The job was dropped.
-    }
-  }
-  m_surface = BlankSurface(width, height);
+  std::optional<QImage> ahead = Prepared().Take(QSize(width, height));
+  m_surface = ahead && !ahead->isNull() ? std::move(*ahead) : BlankSurface(width, height);
 }
 
 void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int option) {

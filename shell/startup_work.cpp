@@ -15,7 +15,7 @@ StartupWork::StartupWork() {
   std::function<void()> pictures = DesignPictures::PrebuildDefaultPictures();
   std::function<void()> surface = BoardRenderer::PrepareOffscreenSurface(kClientWidth, kClientHeight);
   try {
-    m_pictures = std::thread([pictures = std::move(pictures), surface = std::move(surface),
+    m_picturesAndFonts = std::thread([pictures = std::move(pictures), surface = std::move(surface),
                               application = m_application.get_future()]() mutable {
       pictures();
       surface();
@@ -34,7 +34,7 @@ void StartupWork::ApplicationReady() {
   m_told = true;
   m_application.set_value(true);
   try {
-    m_imageFormats = std::thread([] {
+    m_imagesAndPainting = std::thread([] {
       LoadImageFormats();
       StartPaintThreads();
     });
@@ -48,8 +48,8 @@ void StartupWork::Finish() {
     m_told = true;
     m_application.set_value(false);
   }
-  if (m_pictures.joinable()) m_pictures.join();
-  if (m_imageFormats.joinable()) m_imageFormats.join();
+  if (m_picturesAndFonts.joinable()) m_picturesAndFonts.join();
+  if (m_imagesAndPainting.joinable()) m_imagesAndPainting.join();
 }
 
 }  // namespace shelfy

@@ -27,8 +27,8 @@ class StartupWork {
  private:
   std::promise<bool> m_application;
   bool m_told = false;
-  std::thread m_pictures;
-  std::thread m_imageFormats;
+  std::thread m_picturesAndFonts;
+  std::thread m_imagesAndPainting;
 };
 
 }  // namespace shelfy
