@@ -76,6 +76,8 @@ struct BoardState {
   CellFlags m_hintMarks{};
   Byte m_hintShown = 0;
   Byte m_pillarsShown = 1;
+  // The small copy of the target in the corner.
+  Byte m_goalShown = 1;
 
   // Problem editor
   Byte m_editMode = 0;
@@ -116,8 +118,6 @@ struct BoardState {
 
   // Game step bookkeeping
   Byte m_gameTickActive = 0;
-  Byte m_repaintPending = 0;
-  Byte m_inStep = 0;
   int m_undoStage = 0;
   Byte m_undoAvailable = 0;
   std::vector<int> m_pairUse;

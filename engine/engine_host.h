@@ -70,6 +70,10 @@ class EngineHost {
   // The viewpoint goes back to the unrotated one.
   virtual void ResetViewpoint() = 0;
 
+  // Something the commands' enable and check rules read has changed
+  // (Game::Facts); nothing is told while nothing changes.
+  virtual void CommandStatesChanged() = 0;
+
   // Problem editor, problem file and records.
   virtual void LeaveEditor(bool ask) = 0;
   virtual void ForgetProblemFile() = 0;

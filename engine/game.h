@@ -32,6 +32,9 @@ struct Hit {
 std::string MoveResultText(int result);
 
 namespace texts {
+inline constexpr const char* kSelectBookFirst = "高さ4の本を選択してから、もう一度実行してください";
+inline constexpr const char* kMakeHeightFour = "本の高さを4にしてから再度実行してください。";
+inline constexpr const char* kSelectPillarFirst = "まず石柱を選択してから、もう一度実行してください";
 inline constexpr const char* kAbandonGame = "現在のゲームを中断して\n新しいゲームを開始しますか？";
 inline constexpr const char* kAbandonEdit = "現在編集中のデータを破棄し\n新しいゲームを開始しますか？";
 }  // namespace texts
@@ -42,19 +45,38 @@ enum class StartQuestion { kAsk, kDontAsk };
 // loaded problem) is played.
 enum class StartLayout { kGenerate, kLoaded };
 
+// What the commands' enable and check rules read from the game. The host
+// hears of every change of it through CommandStatesChanged.
+struct CommandFacts {
+  int phase = -1;
+  bool editMode = false;
+  bool newGameEnabled = false;
+  bool undoEnabled = false;
+  bool hidePillarsEnabled = false;
+  bool viewpointEnabled = false;
+  bool pillarsShown = false;
+  bool hintShown = false;
+  bool goalShown = false;
+  bool beginnerMode = false;
+  bool settled = false;
+  friend bool operator==(const CommandFacts&, const CommandFacts&) = default;
+};
+
 class Game {
  public:
-  Game(BoardState& state, EngineHost& host, Random& random);
+  Game(EngineHost& host, Random& random);
 
   // Settings the view hands over.
   bool BeginnerMode() const { return m_beginnerMode; }
-  void SetBeginnerMode(bool on) { m_beginnerMode = on; }
+  void SetBeginnerMode(bool on);
   // Images in the book strip in use: two per book picture, then the pillar.
   int BookImageCount() const { return m_bookImageCount; }
   void SetBookImageCount(int count) { m_bookImageCount = count; }
 
-  BoardState& State() { return m_s; }
+  // The position, for reading. Every change goes through the methods below.
   const BoardState& State() const { return m_s; }
+  // An animation step waits for the paint it asked for.
+  bool RepaintPending() const { return m_repaintPending != 0; }
 
   // Clicks and moves.
   void ClickBoard(const std::vector<Hit>& hits);
@@ -100,13 +122,67 @@ class Game {
   // Box of a shape in rows x columns.
   static void ShapeBox(int shape, int& rows, int& cols);
 
-  // True while a book, a chain step or a pillar movement is still unresolved.
-  bool Busy() const;
-  // True while a move or chain step is half resolved or the collapse runs:
-  // no new game may cut in then.
-  bool Unresolved() const;
+  // A book, a chain step or a pillar movement is still being carried out:
+  // clicks and undo wait for it.
+  bool Moving() const;
+  // A move or chain step is half resolved, or the collapse runs: a new game
+  // or a loaded problem would cut it short, so they wait. A pillar movement
+  // may be dropped with the old board.
+  bool NewGameWaits() const;
+  // Nothing is left to carry out and no collapse runs: the board is what the
+  // player sees and commands that take the whole board may act on it.
+  bool Settled() const { return !Moving() && m_s.m_phase != Cleared; }
+
+  CommandFacts Facts() const;
+
+  // Display switches.
+  void TogglePillarsShown();
+  void ToggleGoal();
+  void SetGoalShown(bool shown);
+  // The game's ticks do no work while a modal dialog of the view is open;
+  // pauses nest.
+  void PauseTicks();
+  void ResumeTicks();
+
+  // The problem editor. Entering keeps the game in play aside inside the
+  // engine and turns the editor's switches on; the board follows with
+  // LayOutEditorBoard, once the player has been asked where to start from.
+  // Refused (false) unless Settled().
+  bool EnterEditor();
+  // Whether the game kept aside was in play, so it can be the editor's start.
+  bool KeptGameInPlay() const { return m_kept.InPlay(); }
+  // The editor's board: the kept game's starting arrangement or a flat one.
+  void LayOutEditorBoard(bool fromKeptGame);
+  // Puts the kept game back exactly as it was; nothing the editor's moves
+  // touched leaks into it.
+  void LeaveEditor();
+  // An arrangement read into the editor replaces its board.
+  void LoadEditorBoard(const CellArray& heights);
+  // The selected stack of height 4 becomes a pillar, the selected pillar a
+  // stack of 4; anything else explains itself in the status text.
+  void ChangeToPillar();
+  void ChangeToBooks();
+  // The board after its problem was closed: flat in the editor, empty with no
+  // game in play outside it.
+  void ClearBoard();
+  // The board was just stored: there is nothing to undo back to.
+  void DropUndo();
 
  private:
+  // Held by every public operation that may change the facts; the outermost
+  // one tells the host when they did.
+  class FactsWatch {
+   public:
+    explicit FactsWatch(Game& game) : m_game(game) { ++m_game.m_watchDepth; }
+    ~FactsWatch();
+    FactsWatch(const FactsWatch&) = delete;
+    FactsWatch& operator=(const FactsWatch&) = delete;
+
+   private:
+    Game& m_game;
+  };
+
+  void TellFacts();
   int Value(CellPos p) const { return m_s.m_heights[CellIndex(p)]; }
   void SetStatus(const std::string& text);
   void SelectCell(const Hit& hit);
@@ -132,11 +208,31 @@ class Game {
   void PillarCarryOut();
   void RepaintPillarCells();
 
-  BoardState& m_s;
+  // Scratch games of the engine and tests set positions up directly.
+  friend struct GameAccess;
+
+  BoardState m_s;
+  // The game in play while the editor is on.
+  BoardState m_kept;
   EngineHost& m_host;
   Random& m_random;
   bool m_beginnerMode = true;
   int m_bookImageCount = kDefaultBookImageCount;
+  // The paint handshake belongs to the running view, not to a position: a
+  // position put back (leaving the editor) never changes it.
+  Byte m_repaintPending = 0;
+  Byte m_inStep = 0;
+  int m_tickPauses = 0;
+  int m_watchDepth = 0;
+  CommandFacts m_toldFacts;
+  Byte m_tickActiveBeforePause = 0;
+};
+
+// Write access to a game's position, for the engine's own scratch games and
+// for tests that set up a position no short sequence of moves reaches.
+struct GameAccess {
+  static BoardState& Position(Game& game) { return game.m_s; }
+  static Byte& RepaintPending(Game& game) { return game.m_repaintPending; }
 };
 
 }  // namespace shelfy

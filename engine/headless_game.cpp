@@ -4,7 +4,7 @@
 
 namespace shelfy {
 
-HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(m_state, *this, m_random) {
+HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(*this, m_random) {
   // The driver plays normal mode unless told otherwise.
   m_game.SetBeginnerMode(false);
 }
@@ -65,7 +65,7 @@ bool HeadlessGame::Load(const CellArray& heights) {
 void HeadlessGame::Click(const std::vector<CellPos>& cells) {
   std::vector<Hit> hits;
   for (const CellPos& c : cells) {
-    const int v = m_state.m_heights[CellIndex(c)];
+    const int v = State().m_heights[CellIndex(c)];
     hits.push_back(Hit{c.row, c.col, v < 0 ? -v : v});
   }
   m_game.ClickBoard(hits);
@@ -83,7 +83,7 @@ void HeadlessGame::Undo() {
 }
 
 void HeadlessGame::Hint() {
-  const bool enabled = m_state.InPlay() && !m_state.m_editMode;
+  const bool enabled = State().InPlay() && !State().m_editMode;
   if (enabled) m_game.ToggleHint();
   PaintIfRequested();
 }
@@ -99,10 +99,7 @@ void HeadlessGame::Tick() {
   PaintIfRequested();
 }
 
-bool HeadlessGame::Settled() const {
-  return m_state.m_pendingSteps <= 1 && !m_state.m_chainPending && m_state.m_pillarMoveState == 0 &&
-         m_state.m_phase != Cleared;
-}
+bool HeadlessGame::Settled() const { return m_game.Settled(); }
 
 bool HeadlessGame::Settle(int maxTicks) {
   for (int i = 0; i < maxTicks; ++i) {
@@ -145,7 +142,7 @@ void AppendString(std::ostringstream& out, const std::string& s) {
 }  // namespace
 
 std::string HeadlessGame::ToJson() const {
-  const BoardState& s = m_state;
+  const BoardState& s = State();
   std::ostringstream out;
   out << "{\"phase\":" << s.m_phase << ",\"heights\":";
   AppendArray(out, s.m_heights);

@@ -20,8 +20,7 @@ class HeadlessGame : public EngineHost {
  public:
   explicit HeadlessGame(std::uint32_t seed = 1);
 
-  BoardState& State() { return m_state; }
-  const BoardState& State() const { return m_state; }
+  const BoardState& State() const { return m_game.State(); }
   Game& Engine() { return m_game; }
   Random& Rng() { return m_random; }
 
@@ -59,6 +58,7 @@ class HeadlessGame : public EngineHost {
   bool m_characterRepaint = false;
   bool m_fullRepaint = false;
   int m_characterRepaints = 0;
+  int m_commandStateChanges = 0;
 
   // EngineHost
   void StartGameTimer(TickPeriod period) override;
@@ -72,7 +72,8 @@ class HeadlessGame : public EngineHost {
   void MusicGameStarted() override { ++m_musicStarts; }
   void MusicClearedStep() override { ++m_musicClearedSteps; }
   void ResetViewpoint() override { m_viewpointReset = true; }
-  void LeaveEditor(bool) override { m_state.m_editMode = 0; }
+  void LeaveEditor(bool) override { m_game.LeaveEditor(); }
+  void CommandStatesChanged() override { ++m_commandStateChanges; }
   void ForgetProblemFile() override {}
   void RecordFinishedGame(int score, int maxChain) override { m_finished = FinishedResult{score, maxChain}; }
 
@@ -80,7 +81,6 @@ class HeadlessGame : public EngineHost {
   void Paint();
   void PaintIfRequested();
 
-  BoardState m_state;
   Random m_random;
   Game m_game;
 };

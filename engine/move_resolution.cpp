@@ -93,40 +93,41 @@ int PartnerPosition(const int values[4], int p) {
 }  // namespace
 
 void Game::GameTick() {
+  FactsWatch watch(*this);
   if (m_s.m_gameTickActive) {
     const bool edit = m_s.m_editMode != 0;
     // The pace term would grow here when the cheer tick reaches a positive
     // multiple of 10, which it never does: every improving move scores the
     // same. Players' records were made so; it stays.
     if (!edit) m_s.m_cheerTick = (m_s.m_cheerTick + 1) % kCheerTicks;
-    if (m_s.m_cheerTick == 0 && !edit && !m_s.m_repaintPending && m_s.m_cheer != 0) {
+    if (m_s.m_cheerTick == 0 && !edit && !m_repaintPending && m_s.m_cheer != 0) {
       m_s.m_cheer = m_s.m_cheer == 1 ? 2 : 0;
-      m_s.m_repaintPending = 1;
+      m_repaintPending = 1;
       m_host.RequestRepaintCharacter();
     }
     PillarTimer();
   }
-  if (!m_s.m_inStep) GameStep();
+  if (!m_inStep) GameStep();
 }
 
 void Game::GameStep() {
-  m_s.m_inStep = 1;
+  m_inStep = 1;
   if (m_s.m_gameTickActive) {
-    if (!m_s.m_repaintPending && m_s.m_pendingSteps == 1 && m_s.InPlay() && m_s.HasSelection()) {
+    if (!m_repaintPending && m_s.m_pendingSteps == 1 && m_s.InPlay() && m_s.HasSelection()) {
       StepSelectionRedraw();
     }
-    if (!m_s.m_repaintPending && m_s.m_pendingSteps > 1) StepCarryBook();
-    if (m_s.m_chainPending && !m_s.m_repaintPending) StepChain();
-  } else if (!m_s.m_repaintPending && m_s.m_phase == Cleared) {
+    if (!m_repaintPending && m_s.m_pendingSteps > 1) StepCarryBook();
+    if (m_s.m_chainPending && !m_repaintPending) StepChain();
+  } else if (!m_repaintPending && m_s.m_phase == Cleared) {
     // No paint can be under way here: paints never run the game step.
     StepCollapse();
   }
   if (IsCleared(m_s.m_heights, m_s.m_target)) m_host.MusicClearedStep();
-  m_s.m_inStep = 0;
+  m_inStep = 0;
 }
 
 void Game::StepSelectionRedraw() {
-  m_s.m_repaintPending = 1;
+  m_repaintPending = 1;
   const CellPos p = m_s.m_path[m_s.m_pathLength - 1];
   if (m_s.m_hintShown) {
     m_host.RequestRepaintAll();
@@ -145,7 +146,7 @@ void Game::StepSelectionRedraw() {
 }
 
 void Game::StepCarryBook() {
-  m_s.m_repaintPending = 1;
+  m_repaintPending = 1;
   const int k = m_s.m_pathLength - m_s.m_pendingSteps;
   const CellPos s = m_s.m_path[k];
   const CellPos t = m_s.m_path[k + 1];
@@ -185,7 +186,7 @@ void Game::StepCarryBook() {
 
 void Game::StepChain() {
   if (m_s.m_chainPhase == 0) {
-    m_s.m_repaintPending = 1;
+    m_repaintPending = 1;
     m_host.RequestRepaintAll();
     m_s.m_chainPhase = 1;
     return;
@@ -205,7 +206,7 @@ void Game::ExecuteChainStep() {
   CellPos cells[4];
   MatchCells(match, cols, cells);
 
-  m_s.m_repaintPending = 1;
+  m_repaintPending = 1;
   for (const CellPos& c : cells) m_s.m_cellMarks[CellIndex(c)] = 0;
 
   int before[4];
@@ -310,7 +311,8 @@ void Game::FinishChainStep() {
 }
 
 void Game::OnPainted() {
-  m_s.m_repaintPending = 0;
+  FactsWatch watch(*this);
+  m_repaintPending = 0;
   FinishChainStep();
 }
 
@@ -328,7 +330,7 @@ void Game::RepaintBoxes(std::initializer_list<CellLevel> boxes) {
 }
 
 void Game::StepCollapse() {
-  m_s.m_repaintPending = 1;
+  m_repaintPending = 1;
   for (int round = 0; round < 3; ++round) {
     int cells[kCellCount];
     int count = 0;
@@ -354,10 +356,14 @@ void Game::FinishGame() {
   m_s.m_viewpointEnabled = 0;
   m_s.m_hidePillarsEnabled = 0;
   m_host.RepaintNow();
+  // The records' dialogs come up over a window whose commands already say
+  // the game is over.
+  TellFacts();
   m_host.RecordFinishedGame(m_s.Score(), m_s.m_maxChain);
 }
 
 void Game::SkipCollapse() {
+  FactsWatch watch(*this);
   if (m_s.m_phase != Cleared) return;
   m_s.m_heights.fill(0);
   m_host.RequestRepaintAll();

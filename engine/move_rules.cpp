@@ -20,25 +20,13 @@ std::string MoveResultText(int result) {
   }
 }
 
-Game::Game(BoardState& state, EngineHost& host, Random& random)
-    : m_s(state), m_host(host), m_random(random) {
-  BuildShapes();
-}
-
-void Game::SetStatus(const std::string& text) { m_host.SetStatusText(text); }
-
-bool Game::Busy() const {
-  return m_s.m_pendingSteps > 1 || m_s.m_chainPending || m_s.m_pillarMoveState != 0;
-}
-
-bool Game::Unresolved() const { return m_s.m_phase == Cleared || m_s.m_pendingSteps > 1 || m_s.m_chainPending; }
-
 void Game::AdvanceEditChangeLevel(int step) {
   // Once at the top the level stays there: undo cannot take it back.
   if (m_s.m_editChangeLevel < kMaxEditChangeLevel) m_s.m_editChangeLevel += step;
 }
 
 void Game::ClickBoard(const std::vector<Hit>& hits) {
+  FactsWatch watch(*this);
   if (m_s.m_pendingSteps > 1) return;
   if (m_s.m_chainPending && !m_s.m_editMode) return;
   if (m_s.m_pillarMoveState != 0) return;
@@ -192,6 +180,7 @@ void Game::AcceptMove() {
 }
 
 void Game::RightClick() {
+  FactsWatch watch(*this);
   if (m_s.m_phase == Selected) UndoCommand();
 }
 

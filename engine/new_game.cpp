@@ -9,6 +9,7 @@ int Game::RandomBookImage() {
 }
 
 bool Game::StartGame(StartQuestion question, StartLayout layout) {
+  FactsWatch watch(*this);
   const bool ask = question == StartQuestion::kAsk;
   if (m_s.InPlay()) {
     if (m_s.m_editMode) {
@@ -21,7 +22,7 @@ bool Game::StartGame(StartQuestion question, StartLayout layout) {
     }
   }
   // A half-resolved move or chain step, or the collapse, is not cut short.
-  if (Unresolved()) return false;
+  if (NewGameWaits()) return false;
 
   m_host.MusicGameStarted();
   ResetForNewGame();
@@ -35,7 +36,8 @@ bool Game::StartGame(StartQuestion question, StartLayout layout) {
 }
 
 bool Game::StartLoadedGame(const CellArray& heights, const CellArray& target) {
-  if (Unresolved()) return false;
+  FactsWatch watch(*this);
+  if (NewGameWaits()) return false;
   for (int v : heights) {
     if (v != kPillar && (v < 0 || v > kMaxHeight)) return false;
   }
@@ -64,7 +66,7 @@ void Game::ResetForNewGame() {
   m_s.m_flatScore = m_s.m_chainScore = 0;
   m_s.m_pillarTicks = m_s.m_pillarWait = m_s.m_pillarMoveState = 0;
   m_s.m_pillarMoveDue = 0;
-  m_s.m_repaintPending = 0;
+  m_repaintPending = 0;
   m_host.StopGameTimer();
 }
 

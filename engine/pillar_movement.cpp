@@ -34,7 +34,7 @@ void Game::PillarTimer() {
 }
 
 void Game::PillarStep() {
-  if (m_s.m_repaintPending) return;
+  if (m_repaintPending) return;
   m_s.m_pillarMoveDue = 0;
   if (m_s.m_pillarMoveState == 0) {
     m_s.m_pillarMoveState = 1;
@@ -91,7 +91,7 @@ bool Game::PillarSearch() {
     m_s.m_pillarMoveCells = {CellPos{a / kBoardSide, a % kBoardSide}, CellPos{b / kBoardSide, b % kBoardSide},
                              CellPos{c / kBoardSide, c % kBoardSide}};
     m_s.m_cellMarks[a] = m_s.m_cellMarks[b] = m_s.m_cellMarks[c] = 1;
-    m_s.m_repaintPending = 1;
+    m_repaintPending = 1;
     RepaintPillarCells();
     m_host.RepaintNow();
     m_s.m_pillarMoveState = 2;
@@ -102,7 +102,7 @@ bool Game::PillarSearch() {
 
 void Game::PillarCarryOut() {
   m_s.m_pillarMoveState = 3;
-  m_s.m_repaintPending = 1;
+  m_repaintPending = 1;
   const int a = CellIndex(m_s.m_pillarMoveCells[0]);
   const int b = CellIndex(m_s.m_pillarMoveCells[1]);
   const int c = CellIndex(m_s.m_pillarMoveCells[2]);

@@ -289,6 +289,7 @@ class SolverHost final : public EngineHost {
   void LeaveEditor(bool) override {}
   void ForgetProblemFile() override {}
   void RecordFinishedGame(int, int) override {}
+  void CommandStatesChanged() override {}
 
  private:
   Game* m_game = nullptr;
@@ -306,7 +307,7 @@ enum class Stage { kFound, kExhausted, kShallow, kStopped };
 class Planner {
  public:
   Planner(const CellArray& target, const Random& generator, const SolverBudget& budget)
-      : m_game(m_s, m_host, m_scratchRandom), m_target(target), m_generator(generator),
+      : m_game(m_host, m_scratchRandom), m_s(GameAccess::Position(m_game)), m_target(target), m_generator(generator),
         m_budget(budget), m_start(Clock::now()) {
     m_host.Attach(m_game);
     m_game.SetBeginnerMode(true);
@@ -342,10 +343,10 @@ class Planner {
   Stage BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap);
   std::vector<SolverMove> PathTo(std::int32_t node) const;
 
-  BoardState m_s;
   SolverHost m_host;
   Random m_scratchRandom;
   Game m_game;
+  BoardState& m_s;
   CellArray m_target;
   Random m_generator;
   std::vector<int> m_draws;
@@ -533,8 +534,7 @@ void Planner::ResetScratch(const CellArray& h) {
   m_s.m_scoringStarted = 1;
   m_s.m_pillarMoveState = 0;
   m_s.m_gameTickActive = 1;
-  m_s.m_repaintPending = 0;
-  m_s.m_inStep = 0;
+  GameAccess::RepaintPending(m_game) = 0;
   m_s.m_hintShown = 0;
   m_s.m_editMode = 0;
   // Nothing here scores: the best deviation cannot be beaten.
@@ -589,7 +589,7 @@ bool Planner::ChainCouldStart(int a, int b) const {
 void Planner::RunChainStep() {
   const int paints = m_host.Paints();
   while (m_s.m_chainPending && m_host.Paints() == paints) {
-    m_s.m_repaintPending = 0;
+    GameAccess::RepaintPending(m_game) = 0;
     m_game.GameStep();
   }
 }

@@ -22,12 +22,13 @@ void Game::RestoreUndoSnapshot() {
   m_host.RequestRepaintAll();
 }
 
-bool Game::UndoEnabled() const { return m_s.m_undoAvailable && !Busy(); }
+bool Game::UndoEnabled() const { return m_s.m_undoAvailable && !Moving(); }
 
 void Game::UndoCommand() {
+  FactsWatch watch(*this);
   // Restoring under a move, chain step or pillar movement still to be carried
   // out would let it act on the wrong board.
-  if (Busy()) return;
+  if (Moving()) return;
   if (m_s.m_phase == Selected) {
     ClearSelection();
     m_s.m_hintShown = 0;
@@ -63,6 +64,7 @@ void Game::ComputeHintMarks() {
 }
 
 void Game::MarkHintTarget(CellPos target) {
+  FactsWatch watch(*this);
   if (m_s.m_phase != Selected || !OnBoard(target.row, target.col)) return;
   m_s.m_hintMarks.fill(0);
   m_s.m_hintMarks[CellIndex(target)] = 1;
@@ -71,6 +73,7 @@ void Game::MarkHintTarget(CellPos target) {
 }
 
 void Game::ToggleHint() {
+  FactsWatch watch(*this);
   m_s.m_hintShown = m_s.m_hintShown ? 0 : 1;
   // MarkHintTarget may have left a single mark for this selection.
   if (m_s.m_hintShown && m_s.m_phase == Selected && m_s.HasSelection() &&

@@ -15,7 +15,6 @@ constexpr const char* kProblemBestKept = "\"%1\"のベストスコアを更新�
 constexpr const char* kProblemBestShown = "ベストスコアは%1さんの%2点(最大%3連鎖)です。";
 constexpr const char* kClearTables = "ハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
 constexpr const char* kClearProblem = "\"%1\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
-constexpr const char* kApplicationTitle = "Shelfy";
 
 // Scores are shown as the signed numbers they were always printed as.
 QString Signed(std::uint32_t score) { return QString::number(static_cast<std::int32_t>(score)); }
@@ -62,11 +61,11 @@ void GameRecords::RecordFinishedGame(int score, int maxChain) {
   if (!ProblemOpen()) RegisterHiScore(result, maxChain);
   else RegisterProblemBest(result, maxChain);
   // Posted: it takes effect once the flow and its dialogs are over.
-  if (!m_wiring.startupProblemPath.isEmpty()) m_wiring.requestClose();
+  if (!m_startupProblemPath.isEmpty()) m_wiring.requestClose();
   if (ProblemOpen()) {
     m_imagePath.clear();
-    m_wiring.problemPath.clear();
-    m_wiring.problemTitle.clear();
+    m_problemPath.clear();
+    m_problemTitle.clear();
     UpdateWindowTitle();
   }
 }
@@ -80,7 +79,7 @@ void GameRecords::RegisterHiScore(std::uint32_t score, int chain) {
       runBest = score;
     } else if (score > runBest) {
       runBest = score;
-      Ask().ShowMessage(Utf8(kApplicationTitle), Utf8(kRunBest).arg(runBest), MessageIcon::kNone);
+      Ask().ShowMessage(Utf8(kApplicationName), Utf8(kRunBest).arg(runBest), MessageIcon::kNone);
     }
     return;
   }
@@ -97,7 +96,7 @@ void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
   const int mode = CurrentMode();
   BestRecord& r = m_best[static_cast<std::size_t>(mode)];
   const bool beginner = mode == 1;
-  const QString& title = m_wiring.problemTitle;
+  const QString& title = m_problemTitle;
   if (score > r.score) {
     const QString name = AskPlayerName(Utf8(kProblemBestEntered).arg(title));
     if (name.isEmpty()) return;
@@ -134,7 +133,7 @@ void GameRecords::HiScoreCommand() {
   const BestRecord& r = m_best[static_cast<std::size_t>(CurrentMode())];
   const QString caption = (CurrentMode() == 1 ? QStringLiteral("Shelfy 問題\"%1\"のハイスコア[初心者]")
                                               : QStringLiteral("Shelfy 問題\"%1\"のハイスコア[通常]"))
-                              .arg(m_wiring.problemTitle);
+                              .arg(m_problemTitle);
   Ask().ShowMessage(caption, Utf8(kProblemBestShown).arg(NameText(r), Signed(r.score)).arg(r.chain), MessageIcon::kNone);
 }
 
@@ -143,7 +142,7 @@ void GameRecords::ClearHiScoresCommand() {
     if (Ask().AskYesNo(Utf8(kClearTables))) m_tables.Clear();
     return;
   }
-  if (Ask().AskYesNo(Utf8(kClearProblem).arg(m_wiring.problemTitle))) ClearProblemBest();
+  if (Ask().AskYesNo(Utf8(kClearProblem).arg(m_problemTitle))) ClearProblemBest();
 }
 
 }  // namespace shelfy

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "game.h"
+#include "editor.h"
 #include "records.h"
 
 #include <algorithm>
@@ -17,18 +18,14 @@ constexpr const char* kProblemFilter = "問題ファイル(*.shf)";
 constexpr const char* kProblemSuffix = "shf";
 constexpr const char* kOpenTitle = "問題ファイルを開く";
 constexpr const char* kSaveTitle = "問題ファイルの保存";
-constexpr const char* kDiscardEdit = "現在編集中のファイルを破棄してもよいですか？";
 constexpr const char* kNotConnected = "現在の本の配置では全ての本を平らにすることができません";
 constexpr const char* kAlreadyFlat = "すでに全ての本が平らになっているため、問題にすることができません";
 // A stack of 7 or 8 would be written as a cell byte the reader refuses.
 constexpr const char* kTooTall = "高さ7以上に積まれた本があるため、問題ファイルに保存できません";
 constexpr int kTallestStored = 6;
 constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
-constexpr const char* kApplicationTitle = "Shelfy";
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-bool InPlay(const BoardState& s) { return s.m_phase == Idle || s.m_phase == Selected; }
 
 }  // namespace
 
@@ -49,14 +46,9 @@ bool GameRecords::ReadProblemFile(const QString& path) {
   const std::optional<ProblemImage> image = ReadProblemImage(LocalPath(path));
   if (!image) return false;
   const QFileInfo info(path);
-  BoardState& s = m_wiring.state;
   if (EditMode()) {
     // The editor takes the arrangement; the kept image and records stay.
-    s.m_selRow = s.m_selCol = -1;
-    s.m_phase = Idle;
-    s.m_hintShown = 0;
-    s.m_heights = HeightsOf(*image);
-    s.m_undoAvailable = 0;
+    m_wiring.game.LoadEditorBoard(HeightsOf(*image));
   } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTargetOf(*image))) {
     // A move still resolving: the game stays exactly as it was.
     return false;
@@ -65,22 +57,21 @@ bool GameRecords::ReadProblemFile(const QString& path) {
     m_imagePath = info.absoluteFilePath();
     m_best = BestRecordsOf(*image);
   }
-  m_wiring.problemPath = info.absoluteFilePath();
-  m_wiring.problemTitle = info.fileName();
+  m_problemPath = info.absoluteFilePath();
+  m_problemTitle = info.fileName();
   UpdateWindowTitle();
-  if (EditMode()) m_wiring.redraw();
   return true;
 }
 
 bool GameRecords::WriteNewProblemFile(const QString& path) {
-  if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.state.m_heights))) return false;
+  if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.game.State().m_heights))) return false;
   // The kept image no longer describes that file.
   if (QFileInfo(path).absoluteFilePath() == m_imagePath) m_imagePath.clear();
   if (EditMode()) {
     const QFileInfo info(path);
-    m_wiring.problemPath = info.absoluteFilePath();
-    m_wiring.problemTitle = info.fileName();
-    m_wiring.state.m_undoAvailable = 0;
+    m_problemPath = info.absoluteFilePath();
+    m_problemTitle = info.fileName();
+    m_wiring.game.DropUndo();
     UpdateWindowTitle();
   }
   return true;
@@ -89,31 +80,45 @@ bool GameRecords::WriteNewProblemFile(const QString& path) {
 bool GameRecords::RewriteProblemFile() {
   // The kept image belongs to the problem read for play; never write it
   // into another file (one opened in the editor, say).
-  if (!ProblemOpen() || m_imagePath != m_wiring.problemPath) return false;
+  if (!ProblemOpen() || m_imagePath != m_problemPath) return false;
   const ProblemImage image = RewrittenImage(m_problemImage, m_best);
-  if (!WriteProblemImage(LocalPath(m_wiring.problemPath), image)) return false;
+  if (!WriteProblemImage(LocalPath(m_problemPath), image)) return false;
   m_problemImage = image;
   return true;
 }
 
-void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_wiring.problemTitle, EditMode())); }
+void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_problemTitle, EditMode())); }
 
 void GameRecords::ForgetProblemFile() {
   m_imagePath.clear();
-  m_wiring.problemPath.clear();
-  m_wiring.problemTitle.clear();
-  m_wiring.startupProblemPath.clear();
+  m_problemPath.clear();
+  m_problemTitle.clear();
+  m_startupProblemPath.clear();
+  UpdateWindowTitle();
+}
+
+void GameRecords::EditorEntered() {
+  m_keptPath = m_problemPath;
+  m_keptTitle = m_problemTitle;
+  m_problemPath.clear();
+  m_problemTitle.clear();
+  UpdateWindowTitle();
+}
+
+void GameRecords::EditorLeft() {
+  m_problemPath = m_keptPath;
+  m_problemTitle = m_keptTitle;
   UpdateWindowTitle();
 }
 
 void GameRecords::StartupRead() {
   // The start-up mark ends the program after a won game, so it is set only
   // once its file has been accepted.
-  const QString path = m_wiring.startupProblemPath;
-  m_wiring.startupProblemPath.clear();
+  const QString path = m_startupProblemPath;
+  m_startupProblemPath.clear();
   if (!path.isEmpty()) {
     if (ReadProblemFile(path)) {
-      m_wiring.startupProblemPath = path;
+      m_startupProblemPath = path;
       return;
     }
     Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
@@ -122,7 +127,7 @@ void GameRecords::StartupRead() {
 }
 
 QString GameRecords::ProblemFolder() const {
-  if (ProblemOpen()) return QFileInfo(m_wiring.problemPath).absolutePath();
+  if (ProblemOpen()) return QFileInfo(m_problemPath).absolutePath();
   return QDir::homePath();
 }
 
@@ -131,38 +136,23 @@ void GameRecords::OpenCommand() {
       FileChoice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()});
   if (path.isEmpty()) return;
   if (ProblemOpen()) {
-    if (EditMode() && m_wiring.state.m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(kDiscardEdit))) return;
-  } else if (!EditMode() && InPlay(m_wiring.state) && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    if (EditMode() && m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
+  } else if (!EditMode() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
     return;
   }
-  if (ReadProblemFile(path)) m_wiring.state.m_editChangeLevel = 0;
+  ReadProblemFile(path);
 }
 
 void GameRecords::CloseCommand() {
-  BoardState& s = m_wiring.state;
   // A book or chain still on its way, or the collapse, would land on the
   // emptied board and be recorded as a random game; it finishes first.
-  if (m_wiring.game.Busy() || s.m_phase == Cleared) return;
-  m_imagePath.clear();
-  m_wiring.problemPath.clear();
-  m_wiring.problemTitle.clear();
-  m_wiring.startupProblemPath.clear();
-  UpdateWindowTitle();
-  s.m_undoAvailable = 0;
-  if (EditMode()) {
-    s.m_heights.fill(kFlatHeight);
-    s.m_phase = Idle;
-    s.m_hintShown = 0;
-  } else {
-    s.m_heights.fill(0);
-    s.m_phase = Finished;
-  }
-  s.m_selRow = s.m_selCol = -1;
-  m_wiring.redraw();
+  if (!m_wiring.game.Settled()) return;
+  ForgetProblemFile();
+  m_wiring.game.ClearBoard();
 }
 
 bool GameRecords::RefuseUnstorableBoard() {
-  const CellArray& heights = m_wiring.state.m_heights;
+  const CellArray& heights = m_wiring.game.State().m_heights;
   if (std::none_of(heights.begin(), heights.end(), [](int v) { return v > kTallestStored; })) return false;
   Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kTooTall), MessageIcon::kNone);
   return true;
@@ -170,7 +160,7 @@ bool GameRecords::RefuseUnstorableBoard() {
 
 void GameRecords::SaveCommand() {
   if (RefuseUnstorableBoard()) return;
-  const CellArray& heights = m_wiring.state.m_heights;
+  const CellArray& heights = m_wiring.game.State().m_heights;
   if (CountOpenRegions(heights) != 1) {
     Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
     return;
@@ -183,10 +173,10 @@ void GameRecords::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  const QString question = QString::fromUtf8(kOverwriteBest).arg(m_wiring.problemTitle);
-  if (!Ask().AskQuestion(QString::fromUtf8(kApplicationTitle), question)) return;
-  WriteNewProblemFile(m_wiring.problemPath);
-  m_wiring.state.m_undoAvailable = 0;
+  const QString question = QString::fromUtf8(kOverwriteBest).arg(m_problemTitle);
+  if (!Ask().AskQuestion(QString::fromUtf8(kApplicationName), question)) return;
+  WriteNewProblemFile(m_problemPath);
+  m_wiring.game.DropUndo();
 }
 
 void GameRecords::SaveAsCommand() {

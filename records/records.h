@@ -10,6 +10,7 @@
 
 #include "asker.h"
 #include "board_state.h"
+#include "game.h"
 #include "high_scores.h"
 #include "problem_file.h"
 
@@ -20,20 +21,14 @@ class SettingsStore;
 
 // What the records need from the view around them.
 struct RecordsWiring {
-  BoardState& state;
   Game& game;
   SettingsStore& settings;
   std::function<Asker&()> asker;
-  // The view's fields: the open problem and the start-up mark.
-  QString& problemPath;
-  QString& problemTitle;
-  QString& startupProblemPath;
   std::function<bool()> soundOn;
   std::function<void()> playFanfare;
   std::function<void(const QString&)> setCaption;
   // Posted: the window closes once the current event is handled.
   std::function<void()> requestClose;
-  std::function<void()> redraw;
 };
 
 namespace texts {
@@ -61,6 +56,19 @@ class GameRecords {
   // The view's first initial update: the file named on the command line, or
   // a random game.
   void StartupRead();
+  // The file named on the command line, read by StartupRead.
+  void SetStartupProblem(const QString& path) { m_startupProblemPath = path; }
+
+  // The open problem: its absolute path and its title, empty when none. The
+  // start-up problem stays marked while it is open: winning it ends the program.
+  bool ProblemOpen() const { return !m_problemPath.isEmpty(); }
+  const QString& ProblemPath() const { return m_problemPath; }
+  const QString& ProblemTitle() const { return m_problemTitle; }
+  const QString& StartupProblemPath() const { return m_startupProblemPath; }
+  // The editor works on a new problem of its own: the one in play (if any)
+  // waits until it is left.
+  void EditorEntered();
+  void EditorLeft();
 
   // Commands.
   void OpenCommand();
@@ -86,12 +94,17 @@ class GameRecords {
  private:
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
-  bool ProblemOpen() const { return !m_wiring.problemPath.isEmpty(); }
-  bool EditMode() const { return m_wiring.state.m_editMode != 0; }
+  bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }
   Asker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
 
   RecordsWiring m_wiring;
+  QString m_problemPath;
+  QString m_problemTitle;
+  QString m_startupProblemPath;
+  // The problem in play while the editor is on.
+  QString m_keptPath;
+  QString m_keptTitle;
   HiScores m_tables;
   ProblemImage m_problemImage{};
   BestRecords m_best{};

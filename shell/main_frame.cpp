@@ -62,7 +62,7 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   setAnimated(false);
   m_view->installEventFilter(this);
   // After every game step the toolbar catches up with the game.
-  connect(&m_view->Clock(), &GameClock::Tick, this, &CMainFrame::ScheduleUpdate);
+  connect(m_view, &CShelfyView::CommandStatesMayHaveChanged, this, &CMainFrame::ScheduleUpdate);
 
   // The embossed icons keep the colours of this moment.
   // Read as the pictures are: Qt's own reader would first look through every
@@ -272,7 +272,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   CommandState c;
   c.phase = s.m_phase;
   c.editMode = s.m_editMode != 0;
-  c.problemOpen = !v.m_problemPath.isEmpty();
+  c.problemOpen = v.Records().ProblemOpen();
   c.newGameEnabled = s.m_newGameEnabled != 0;
   // Undo also waits while a move or chain step is still being carried out.
   c.undoAvailable = m_view->Engine().UndoEnabled();
@@ -280,16 +280,15 @@ CommandState CMainFrame::CurrentCommandState() const {
   c.viewpointEnabled = s.m_viewpointEnabled != 0;
   c.pillarsShown = s.m_pillarsShown != 0;
   c.hintShown = s.m_hintShown != 0;
-  c.goalShown = v.m_goalShown != 0;
-  c.bgmOn = v.m_bgmOn != 0;
-  c.soundOn = v.m_soundOn != 0;
+  c.goalShown = s.m_goalShown != 0;
+  c.bgmOn = v.Sound().MusicOn();
+  c.soundOn = v.Sound().EffectsOn();
   c.beginnerMode = m_view->Engine().BeginnerMode();
   c.designCustom = m_view->Design().m_designCustom != 0;
   for (Byte changed : m_pictures.m_designChanged) c.designChanged = c.designChanged || changed;
   c.toolbarVisible = !m_toolBar->isHidden();
   c.statusBarVisible = !statusBar()->isHidden();
-  const Game& game = m_view->Engine();
-  c.settled = !game.Busy() && !game.Unresolved();
+  c.settled = m_view->Engine().Settled();
   c.checkRunning = m_solvability->Running();
   return c;
 }
@@ -524,26 +523,15 @@ void CMainFrame::OnChangeDesign() { m_view->OnChangeDesign(); }
 
 void CMainFrame::OnResetDesign() { m_view->ResetDesign(); }
 
-void CMainFrame::OnToPillar() { m_view->Editor().OnChangeToPillar(); }
+void CMainFrame::OnToPillar() { m_view->Engine().ChangeToPillar(); }
 
-void CMainFrame::OnToBooks() { m_view->Editor().OnChangeToBook(); }
+void CMainFrame::OnToBooks() { m_view->Engine().ChangeToBooks(); }
 
-void CMainFrame::OnGoal() {
-  m_view->m_goalShown = m_view->m_goalShown ? 0 : 1;
-  m_view->RequestRepaintAll();
-}
+void CMainFrame::OnGoal() { m_view->Engine().ToggleGoal(); }
 
-void CMainFrame::OnHidePillars() {
-  Byte& shown = m_view->State().m_pillarsShown;
-  shown = shown ? 0 : 1;
-  m_view->RequestRepaintAll();
-}
+void CMainFrame::OnHidePillars() { m_view->Engine().TogglePillarsShown(); }
 
-void CMainFrame::OnViewpoint() {
-  // Selection and marks are kept in board coordinates and stay as they are.
-  m_view->m_rotated = m_view->m_rotated ? 0 : 1;
-  m_view->RequestRepaintAll();
-}
+void CMainFrame::OnViewpoint() { m_view->SetRotated(!m_view->Rotated()); }
 
 void CMainFrame::OnHint() { m_view->Engine().ToggleHint(); }
 
@@ -559,8 +547,7 @@ void CMainFrame::SwitchMode(bool beginner) {
   CShelfyView& v = *m_view;
   Game& game = v.Engine();
   if (game.BeginnerMode() == beginner) return;
-  const int phase = v.State().m_phase;
-  if (phase != Idle && phase != Selected) {
+  if (!v.State().InPlay()) {
     // A collapse runs or no game is under way: the next game uses it.
     game.SetBeginnerMode(beginner);
     return;

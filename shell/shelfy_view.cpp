@@ -17,7 +17,7 @@ namespace shelfy {
 
 CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
     : QWidget(parent),
-      m_game(m_state, *this, m_random),
+      m_game(*this, m_random),
       m_pictures(pictures),
       m_design(pictures),
       m_messageBoxes(this),
@@ -31,22 +31,22 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   setAttribute(Qt::WA_NoSystemBackground);
   connect(&m_gameTimer, &GameClock::Tick, this, &CShelfyView::OnGameTimer);
 
-  m_bgmOn = m_settings.ReadSwitch(Setting::kBgm);
-  m_soundOn = m_settings.ReadSwitch(Setting::kSound);
+  m_sound.SetMusicOn(m_settings.ReadSwitch(Setting::kBgm));
+  m_sound.SetEffectsOn(m_settings.ReadSwitch(Setting::kSound));
   m_game.SetBeginnerMode(m_settings.ReadSwitch(Setting::kBeginner));
-  m_goalShown = m_settings.ReadSwitch(Setting::kGoal);
+  m_game.SetGoalShown(m_settings.ReadSwitch(Setting::kGoal));
   m_pictures.m_designChanged = {};
   m_design.BuildDefaultPictures();
   HandOverBookStrip();
   m_random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
-  if (arguments.size() > 1) m_startupProblemPath = arguments.at(1);
+  if (arguments.size() > 1) m_records.SetStartupProblem(arguments.at(1));
 }
 
 CShelfyView::~CShelfyView() {
   m_gameTimer.Stop();
-  m_settings.WriteSwitch(Setting::kGoal, m_goalShown != 0);
-  m_settings.WriteSwitch(Setting::kBgm, m_bgmOn != 0);
-  m_settings.WriteSwitch(Setting::kSound, m_soundOn != 0);
+  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+  m_settings.WriteSwitch(Setting::kBgm, m_sound.MusicOn());
+  m_settings.WriteSwitch(Setting::kSound, m_sound.EffectsOn());
   m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
 }
 
@@ -79,19 +79,20 @@ void CShelfyView::HandOverBookStrip() {
 }
 
 Scene CShelfyView::MakeScene() const {
-  return Scene{m_state,
+  const BoardState& s = State();
+  return Scene{s,
                m_pictures,
                m_design.WallpaperSurface(),
                m_rotated,
-               m_state.m_editMode != 0,
-               m_goalShown != 0,
+               s.m_editMode != 0,
+               s.m_goalShown != 0,
                palette().color(QPalette::Window),
                m_keyboard.Cursor()};
 }
 
 PickScene CShelfyView::MakePickScene() const {
-  return PickScene{CurrentViewpoint(), m_state.m_heights, m_design.Masks(), m_state.m_editMode != 0,
-                   m_state.m_pillarsShown != 0};
+  const BoardState& s = State();
+  return PickScene{CurrentViewpoint(), s.m_heights, m_design.Masks(), s.m_editMode != 0, s.m_pillarsShown != 0};
 }
 
 std::vector<Hit> CShelfyView::HitsAt(int px, int py) const { return HitList(MakePickScene(), px, py); }
@@ -135,8 +136,13 @@ bool CShelfyView::CanPaintNow() const {
 void CShelfyView::OnGameTimer() {
   // An update() never paints a window that cannot show; draw off screen so
   // the step waiting for that paint still goes on.
-  if (m_state.m_repaintPending && !CanPaintNow()) PaintOffscreen();
+  if (m_game.RepaintPending() && !CanPaintNow()) PaintOffscreen();
   m_game.GameTick();
+}
+
+void CShelfyView::SetRotated(bool rotated) {
+  m_rotated = rotated ? 1 : 0;
+  RequestRepaintAll();
 }
 
 void CShelfyView::StartGameTimer(TickPeriod period) { m_gameTimer.Start(static_cast<int>(period)); }

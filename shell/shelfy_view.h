@@ -53,11 +53,12 @@ class CShelfyView : public QWidget, public EngineHost {
   // The back-to-default command's enable rule.
   bool DesignResettable() const;
 
-  BoardState& State() { return m_state; }
-  const BoardState& State() const { return m_state; }
+  const BoardState& State() const { return m_game.State(); }
   Game& Engine() { return m_game; }
+  const Game& Engine() const { return m_game; }
   Random& Generator() { return m_random; }
   GameRecords& Records() { return m_records; }
+  const GameRecords& Records() const { return m_records; }
   ProblemEditor& Editor() { return m_editor; }
   // The game timer; the frame pauses it while the window cannot be seen.
   GameClock& Clock() { return m_gameTimer; }
@@ -65,25 +66,15 @@ class CShelfyView : public QWidget, public EngineHost {
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
   Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
+  // The board turned by 180 degrees. Selection and marks are kept in board
+  // coordinates and stay as they are.
+  bool Rotated() const { return m_rotated != 0; }
+  void SetRotated(bool rotated);
   std::vector<Hit> HitsAt(int px, int py) const;
   // The tune, the effects and their two switches.
   SoundControl& Sound() { return m_sound; }
+  const SoundControl& Sound() const { return m_sound; }
   KeyboardPlay& Keyboard() { return m_keyboard; }
-
- private:
-  // Before the fields below: the two sound switches live in it.
-  SoundControl m_sound{m_state};
-
- public:
-  // View fields other layers read. The mode, the editor flag and its change
-  // level belong to the game: Engine().BeginnerMode(), State().m_editMode.
-  Byte& m_bgmOn = m_sound.m_bgmOn;
-  Byte& m_soundOn = m_sound.m_soundOn;
-  Byte m_goalShown = 1;
-  int m_rotated = 0;
-  QString m_startupProblemPath;
-  QString m_problemPath;
-  QString m_problemTitle;
 
   // EngineHost
   void StartGameTimer(TickPeriod period) override;
@@ -100,9 +91,12 @@ class CShelfyView : public QWidget, public EngineHost {
   void LeaveEditor(bool ask) override;
   void ForgetProblemFile() override;
   void RecordFinishedGame(int score, int maxChain) override;
+  void CommandStatesChanged() override { emit CommandStatesMayHaveChanged(); }
 
  signals:
   void StatusTextChanged(const QString& text);
+  // The game or the open problem changed something the command rules read.
+  void CommandStatesMayHaveChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -126,9 +120,10 @@ class CShelfyView : public QWidget, public EngineHost {
   RecordsWiring WireRecords();  // view_records.cpp
   EditorWiring WireEditor();    // view_records.cpp
 
-  BoardState m_state;
   Random m_random;
   Game m_game;
+  SoundControl m_sound{m_game.State()};
+  int m_rotated = 0;
   SettingsStore m_settings;
   PictureSets& m_pictures;
   DesignPictures m_design;

@@ -52,13 +52,19 @@ class SoundControl {
   bool MusicSwitchChecked() const { return m_bgmOn != 0; }
   bool EffectsSwitchChecked() const { return m_soundOn != 0; }
 
+  // The switches as stored; setting one plays or stops nothing.
+  bool MusicOn() const { return m_bgmOn != 0; }
+  bool EffectsOn() const { return m_soundOn != 0; }
+  void SetMusicOn(bool on) { m_bgmOn = on ? 1 : 0; }
+  void SetEffectsOn(bool on) { m_soundOn = on ? 1 : 0; }
+
   std::string m_bgmFile;
   int m_bgmLoop = 1;  // nothing clears it
   MusicId m_bgmDevice = 0;
-  Byte m_bgmOn = 1;
-  Byte m_soundOn = 1;
 
  private:
+  Byte m_bgmOn = 1;
+  Byte m_soundOn = 1;
   bool GameUnderWay() const;
   void OpenAndPlay();
   void StopAndClose();

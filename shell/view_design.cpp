@@ -9,8 +9,7 @@ namespace shelfy {
 void CShelfyView::OnChangeDesign() {
   m_pictures.m_designChanged = {};
   // The game tick does no work while the dialog is open.
-  const Byte tickActive = m_state.m_gameTickActive;
-  m_state.m_gameTickActive = 0;
+  m_game.PauseTicks();
   {
     CChangeDesign dialog(m_pictures, m_settings, *m_asker, m_random, window());
     dialog.exec();
@@ -20,7 +19,7 @@ void CShelfyView::OnChangeDesign() {
   if (m_pictures.m_designChanged[kWallpaperKind]) m_design.RebuildDerivedPictures();
   HandOverBookStrip();
   update();
-  m_state.m_gameTickActive = tickActive;
+  m_game.ResumeTicks();
 }
 
 void CShelfyView::ResetDesign() {

@@ -8,31 +8,27 @@ namespace shelfy {
 
 RecordsWiring CShelfyView::WireRecords() {
   return RecordsWiring{
-      m_state,
       m_game,
       m_settings,
       [this]() -> Asker& { return *m_asker; },
-      m_problemPath,
-      m_problemTitle,
-      m_startupProblemPath,
-      [this] { return m_soundOn != 0; },
+      [this] { return m_sound.EffectsOn(); },
       [this] { PlayEffect(resources::kHighScoreEffect); },
-      [this](const QString& caption) { window()->setWindowTitle(caption); },
+      // The caption follows every change of the open problem, and so do the
+      // commands that depend on it.
+      [this](const QString& caption) {
+        window()->setWindowTitle(caption);
+        emit CommandStatesMayHaveChanged();
+      },
       // Queued, so that the close comes after the flow's own dialogs.
       [this] { QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection); },
-      [this] { update(); },
   };
 }
 
 EditorWiring CShelfyView::WireEditor() {
   return EditorWiring{
-      m_state,
       m_game,
       *this,
-      m_problemPath,
-      m_problemTitle,
-      m_goalShown,
-      [this] { m_records.UpdateWindowTitle(); },
+      m_records,
       [this] { m_sound.MusicEditorEntered(); },
       [this] { m_sound.MusicEditorLeft(); },
   };

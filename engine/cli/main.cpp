@@ -93,7 +93,7 @@ void Books(HeadlessGame& game, const Line& l) {
   if (l.args[0] < 0 || l.args[0] >= shelfy::kCellCount) l.Fail("cell index out of range");
   for (std::size_t i = 1; i < l.args.size(); ++i) {
     if (l.args[i] < 0 || l.args[i] > 1000000) l.Fail("book images are non-negative");
-    game.State().m_books[static_cast<std::size_t>(l.args[0])][i - 1] = static_cast<int>(l.args[i]);
+    shelfy::GameAccess::Position(game.Engine()).m_books[static_cast<std::size_t>(l.args[0])][i - 1] = static_cast<int>(l.args[i]);
   }
 }
 
@@ -156,7 +156,7 @@ void Solve(HeadlessGame& game, const Line& l) {
       std::any_of(l.args.begin(), l.args.end(), [](long long v) { return v < 1 || v > 4000000000LL; }))
     l.Fail("solve takes an optional node budget and milliseconds");
   const shelfy::BoardState& s = game.State();
-  const bool inPlay = (s.m_phase == shelfy::Idle || s.m_phase == shelfy::Selected) && game.Settled();
+  const bool inPlay = s.InPlay() && game.Settled();
   if (!inPlay || !game.Engine().BeginnerMode()) {
     std::cout << "{\"answer\":\"refused\",\"why\":\""
               << (inPlay ? "pillars move in normal mode" : "no settled game in play") << "\"}\n" << std::flush;

@@ -159,8 +159,8 @@ TEST_F(EngineTest, ChainMultiplierFollowsTheTopBooksOfTheHighCells) {
     b[CellIndex(1, 3)] = 5;
     ASSERT_TRUE(game.Load(b));
     ASSERT_TRUE(game.Settle());
-    DistinctBooks(game.State());
-    auto& books = game.State().m_books;
+    DistinctBooks(Position(game));
+    auto& books = Position(game).m_books;
     // After the move and the step, H1 = (0,2) keeps 3 books, H2 = (0,3) keeps 3.
     books[CellIndex(0, 2)][1] = c.h1Second;
     books[CellIndex(0, 2)][2] = c.h1Top;

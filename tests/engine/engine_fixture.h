@@ -10,6 +10,9 @@
 
 namespace shelfy::testing {
 
+// The position itself, for setting up what no short sequence of moves reaches.
+inline BoardState& Position(HeadlessGame& g) { return GameAccess::Position(g.Engine()); }
+
 // Six rows of six values, row 0 first; P stands for a pillar.
 inline constexpr int P = kPillar;
 
@@ -54,7 +57,7 @@ inline void LoadAndAcceptFirstMove(HeadlessGame& g, const CellArray& b) {
 class EngineTest : public ::testing::Test {
  protected:
   HeadlessGame g{7};
-  BoardState& s() { return g.State(); }
+  BoardState& s() { return Position(g); }
   Game& engine() { return g.Engine(); }
 
   // Starts play on a position and lets any starting chains resolve.

@@ -154,7 +154,7 @@ TEST_F(EngineTest, PillarsCannotBePickedInPlay) {
 
 TEST_F(EngineTest, EditorSwapsASelectedPillarWithAStack) {
   Start(FlatWith({{0, 0, P}, {3, 3, 2}}));
-  g.State().m_editMode = 1;
+  Position(g).m_editMode = 1;
   Click(0, 0);
   EXPECT_EQ(s().m_phase, Selected);
   Click(3, 3);
@@ -166,7 +166,7 @@ TEST_F(EngineTest, EditorSwapsASelectedPillarWithAStack) {
 
 TEST_F(EngineTest, EditorReleasesASelectedPillarClickedAgain) {
   Start(FlatWith({{0, 0, P}}));
-  g.State().m_editMode = 1;
+  Position(g).m_editMode = 1;
   Click(0, 0);
   Click(0, 0);
   EXPECT_EQ(s().m_phase, Idle);

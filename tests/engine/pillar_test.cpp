@@ -99,7 +99,7 @@ TEST(PillarMovement, NeverInBeginnerModeOrInTheEditor) {
     ASSERT_TRUE(g.Load(PillarBoard()));
     ASSERT_TRUE(g.Settle());
     PlayAMoveAndWait(g, 0);
-    g.State().m_editMode = !beginner;
+    Position(g).m_editMode = !beginner;
     const CellArray before = g.State().m_heights;
     for (int t = 0; t < 1000; ++t) {
       g.Tick();

@@ -312,7 +312,8 @@ TEST(Solver, NoNextMoveWhileSomethingIsUnresolved) {
 
 // A copy of a game in play: the whole position and the generator.
 void CopyGame(HeadlessGame& from, HeadlessGame& to) {
-  to.State() = from.State();
+  Position(to) = from.State();
+  GameAccess::RepaintPending(to.Engine()) = from.Engine().RepaintPending() ? 1 : 0;
   to.Rng() = from.Rng();
   to.Engine().SetBeginnerMode(from.Engine().BeginnerMode());
   to.m_timerRunning = from.m_timerRunning;

@@ -117,7 +117,7 @@ class RecordsFlowTest : public ::testing::Test {
     ASSERT_TRUE(test::WaitSettled(View()));
     Click(kFrom);
     Click(kTo);
-    const BoardState& s = View().State();
+    const BoardState& s = test::Position(View());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           if (s.m_phase == Cleared) QTest::keyClick(&View(), Qt::Key_Return);
@@ -129,7 +129,7 @@ class RecordsFlowTest : public ::testing::Test {
   // A game with no problem file open, on the one-move board.
   void PlayRandomGameWorth1000() {
     ASSERT_TRUE(View().Engine().StartLoadedGame(OneMoveFromFlat(), FlatTarget()));
-    ASSERT_TRUE(View().m_problemPath.isEmpty());
+    ASSERT_TRUE(View().Records().ProblemPath().isEmpty());
     WinByOneMove();
     ASSERT_EQ(View().State().Score(), 1000);
   }
@@ -270,7 +270,7 @@ TEST_F(RecordsFlowTest, ProblemGames) {
     Open(QString(), c.beginner);
     m_asker.m_files = {path};
     Records().OpenCommand();  // the random game in play is abandoned with Yes
-    ASSERT_EQ(View().m_problemPath, path);
+    ASSERT_EQ(View().Records().ProblemPath(), path);
     EXPECT_EQ(m_frame->windowTitle(), "p.shf - Shelfy for Windows [実行]");
     m_asker.m_events.clear();
     m_asker.m_names = c.names;
@@ -299,7 +299,7 @@ TEST_F(RecordsFlowTest, ProblemGames) {
       EXPECT_EQ(HeightsOf(*after), OneMoveFromFlat());
     }
     // The won problem is closed; the next game is random.
-    EXPECT_TRUE(View().m_problemPath.isEmpty());
+    EXPECT_TRUE(View().Records().ProblemPath().isEmpty());
     EXPECT_EQ(m_frame->windowTitle(), "Shelfy for Windows");
     m_asker.m_events.clear();
     QTest::keyClick(&View(), Qt::Key_F2);
@@ -313,8 +313,8 @@ TEST_F(RecordsFlowTest, ProblemGames) {
 TEST_F(RecordsFlowTest, AProgramStartedWithAProblemEndsItselfOnceItIsWon) {
   const QString path = ProblemFile("start.shf", {BestRecord{}, BestRecord{}});
   Open(path);
-  EXPECT_EQ(View().m_startupProblemPath, path);
-  EXPECT_EQ(View().m_problemPath, path);
+  EXPECT_EQ(View().Records().StartupProblemPath(), path);
+  EXPECT_EQ(View().Records().ProblemPath(), path);
   EXPECT_EQ(View().State().m_heights, OneMoveFromFlat());
   EXPECT_EQ(m_frame->windowTitle(), "start.shf - Shelfy for Windows [実行]");
   m_asker.m_names = {"Ken"};
@@ -380,8 +380,8 @@ TEST_F(RecordsFlowTest, ARefusedStartUpFileIsReportedAndForgottenAndARandomGameF
     EXPECT_EQ(m_asker.m_events[0].caption, "Shelfy for Windows");
     EXPECT_EQ(m_asker.m_events[0].text, "問題読み込みに失敗しました");
     EXPECT_EQ(m_asker.m_events[0].icon, MessageIcon::kNone);
-    EXPECT_TRUE(View().m_startupProblemPath.isEmpty());
-    EXPECT_TRUE(View().m_problemPath.isEmpty());
+    EXPECT_TRUE(View().Records().StartupProblemPath().isEmpty());
+    EXPECT_TRUE(View().Records().ProblemPath().isEmpty());
     EXPECT_EQ(View().State().m_phase, Idle);
     EXPECT_EQ(m_frame->windowTitle(), "Shelfy for Windows");
     // A won random game then ends nothing.
@@ -418,7 +418,7 @@ TEST_F(RecordsFlowTest, OpeningAsksOnlyOverAGameInPlayAndARefusedFileChangesNoth
   ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kOpenFile, Kind::kYesNo}));
   EXPECT_EQ(m_asker.m_events[1].text, "現在のゲームを中断して\n新しいゲームを開始しますか？");
   EXPECT_EQ(View().State().m_heights, randomBoard);
-  EXPECT_TRUE(View().m_problemPath.isEmpty());
+  EXPECT_TRUE(View().Records().ProblemPath().isEmpty());
 
   // A refused file after Yes: the game, caption and records stay.
   m_asker.m_events.clear();
@@ -430,17 +430,17 @@ TEST_F(RecordsFlowTest, OpeningAsksOnlyOverAGameInPlayAndARefusedFileChangesNoth
 
   m_asker.m_files = {good};
   Records().OpenCommand();
-  EXPECT_EQ(View().m_problemPath, good);
+  EXPECT_EQ(View().Records().ProblemPath(), good);
   EXPECT_EQ(View().State().m_heights, OneMoveFromFlat());
   EXPECT_EQ(View().State().m_target, FlatTarget());
-  EXPECT_TRUE(View().m_startupProblemPath.isEmpty()) << "only a start-up file sets the mark";
+  EXPECT_TRUE(View().Records().StartupProblemPath().isEmpty()) << "only a start-up file sets the mark";
   // The chooser starts in the open problem's folder.
   m_asker.m_events.clear();
   m_asker.m_files = {other};
   Records().OpenCommand();
   ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kOpenFile})) << "a problem in play is replaced without asking";
   EXPECT_EQ(m_asker.m_events[0].choice.folder, m_dir.path());
-  EXPECT_EQ(View().m_problemPath, other);
+  EXPECT_EQ(View().Records().ProblemPath(), other);
   EXPECT_EQ(View().State().m_heights[0], kPillar);
   EXPECT_EQ(View().State().m_target[0], kPillar);
   EXPECT_EQ(m_frame->windowTitle(), "other.shf - Shelfy for Windows [実行]");
@@ -450,9 +450,9 @@ TEST_F(RecordsFlowTest, ClosingInPlayLeavesAnEmptyBoardWithoutAGame) {
   const QString path = ProblemFile("c.shf", {BestRecord{}, BestRecord{}});
   Open(path);
   Records().CloseCommand();
-  EXPECT_TRUE(View().m_problemPath.isEmpty());
-  EXPECT_TRUE(View().m_problemTitle.isEmpty());
-  EXPECT_TRUE(View().m_startupProblemPath.isEmpty());
+  EXPECT_TRUE(View().Records().ProblemPath().isEmpty());
+  EXPECT_TRUE(View().Records().ProblemTitle().isEmpty());
+  EXPECT_TRUE(View().Records().StartupProblemPath().isEmpty());
   EXPECT_EQ(View().State().m_phase, Finished);
   EXPECT_FALSE(View().State().HasSelection());
   for (int v : View().State().m_heights) EXPECT_EQ(v, 0);
@@ -467,9 +467,9 @@ TEST_F(RecordsFlowTest, ClosingWaitsForAMoveOnItsWaySoTheWinStaysTheProblems) {
   ASSERT_TRUE(test::WaitSettled(View()));
   Click(kFrom);
   Click(kTo);
-  ASSERT_TRUE(View().Engine().Busy());
+  ASSERT_TRUE(View().Engine().Moving());
   Records().CloseCommand();
-  EXPECT_EQ(View().m_problemPath, path) << "closed under a book in flight";
+  EXPECT_EQ(View().Records().ProblemPath(), path) << "closed under a book in flight";
   m_asker.m_names = {"Ken"};
   ASSERT_TRUE(QTest::qWaitFor([&] { return View().State().m_phase == Finished; }, 10000));
   EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].score, 1000u);
@@ -488,13 +488,13 @@ TEST_F(RecordsFlowTest, TheFramesCommandsReachTheRecords) {
   EXPECT_FALSE(m_frame->CommandEnabled(command::kCloseProblem));
   m_asker.m_files = {path};
   m_frame->ExecuteCommand(command::kOpenProblem);
-  EXPECT_EQ(View().m_problemPath, path);
+  EXPECT_EQ(View().Records().ProblemPath(), path);
   EXPECT_TRUE(m_frame->CommandEnabled(command::kCloseProblem));
   m_asker.m_answers = {false};
   m_frame->ExecuteCommand(command::kClearHighScores);
   EXPECT_EQ(m_asker.m_asked.back(), "\"menu.shf\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
   m_frame->ExecuteCommand(command::kCloseProblem);
-  EXPECT_TRUE(View().m_problemPath.isEmpty());
+  EXPECT_TRUE(View().Records().ProblemPath().isEmpty());
   EXPECT_EQ(View().State().m_phase, Finished);
 }
 
@@ -527,7 +527,7 @@ TEST_F(RecordsFlowTest, TheHighScoreCommandShowsTheTableOrTheProblemsBest) {
   // A name that is no code page 932 text still opens, with marks for what is not.
   m_asker.m_files = {ProblemFile("odd.shf", {BestRecord{}, BestRecord{3, 1, "A\xFF\x81"}})};
   Records().OpenCommand();
-  ASSERT_EQ(View().m_problemTitle, "odd.shf");
+  ASSERT_EQ(View().Records().ProblemTitle(), "odd.shf");
   Records().HiScoreCommand();
   EXPECT_EQ(m_asker.m_events.back().text, "ベストスコアはA\uFFFD\uFFFDさんの3点(最大1連鎖)です。");
 }
@@ -577,14 +577,14 @@ TEST_F(RecordsFlowTest, TheEditorsFileIsNeverRewrittenFromAnotherArrangement) {
   other[0] = kPillar;
   const ProblemImage edited = RewrittenImage(NewProblemImage(other), {BestRecord{500, 1, "Ken"}, BestRecord{}});
   ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), edited));
-  View().State().m_editMode = 1;
+  test::Position(View()).m_editMode = 1;
   ASSERT_TRUE(Records().ReadProblemFile(path));
   EXPECT_EQ(m_frame->windowTitle(), "edited.shf - Shelfy for Windows [編集]");
   EXPECT_EQ(View().State().m_heights, other);
   m_asker.m_answers = {true};
   Records().ClearHiScoresCommand();
   EXPECT_EQ(*ReadProblemImage(QFile::encodeName(path).toStdString()), edited);
-  View().State().m_editMode = 0;
+  test::Position(View()).m_editMode = 0;
 }
 
 TEST_F(RecordsFlowTest, SavingWritesTheBoardAsANewProblem) {
@@ -600,10 +600,10 @@ TEST_F(RecordsFlowTest, SavingWritesTheBoardAsANewProblem) {
   const std::optional<ProblemImage> saved = ReadProblemImage(QFile::encodeName(path + ".shf").toStdString());
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved, NewProblemImage(OneMoveFromFlat()));
-  EXPECT_TRUE(View().m_problemPath.isEmpty()) << "in play the path stays";
+  EXPECT_TRUE(View().Records().ProblemPath().isEmpty()) << "in play the path stays";
 
   // In the editor: the checks, then the file becomes the open one.
-  BoardState& s = View().State();
+  BoardState& s = test::Position(View());
   s.m_editMode = 1;
   m_asker.m_events.clear();
   s.m_heights.fill(4);
@@ -617,7 +617,7 @@ TEST_F(RecordsFlowTest, SavingWritesTheBoardAsANewProblem) {
   s.m_heights = OneMoveFromFlat();
   m_asker.m_files = {path + ".shf"};
   Records().SaveCommand();  // no file open: as save-as
-  EXPECT_EQ(View().m_problemPath, path + ".shf");
+  EXPECT_EQ(View().Records().ProblemPath(), path + ".shf");
   EXPECT_EQ(m_frame->windowTitle(), "saved.shf - Shelfy for Windows [編集]");
   m_asker.m_events.clear();
   m_asker.m_answers = {true};

@@ -59,7 +59,7 @@ class EditorTest : public ::testing::Test {
   }
 
   CShelfyView& View() { return m_frame->View(); }
-  BoardState& State() { return View().State(); }
+  BoardState& State() { return GameAccess::Position(View().Engine()); }
 
   void Click(CellPos cell) {
     const std::optional<QPoint> at = PointOnCell(View(), cell);
@@ -116,7 +116,7 @@ class EditorTest : public ::testing::Test {
       const CellPos cell{a / 6, a % 6};
       if (State().m_heights[a] != kFlatHeight || !test::PointOn(View(), cell)) continue;
       Select(cell);
-      View().Editor().OnChangeToPillar();
+      View().Engine().ChangeToPillar();
       EXPECT_EQ(State().m_heights[a], kPillar);
       return cell;
     }
@@ -164,7 +164,7 @@ TEST_F(EditorTest, EnteringWithoutAGameAsksNothingAndGivesAFlatBoardThatMovesAnd
   EXPECT_EQ(State().m_undoAvailable, 0);
   EXPECT_EQ(State().m_hidePillarsEnabled, 1);
   EXPECT_EQ(State().m_viewpointEnabled, 1);
-  EXPECT_EQ(View().m_goalShown, 0);
+  EXPECT_EQ(View().State().m_goalShown, 0);
   EXPECT_EQ(m_frame->windowTitle(), QString::fromUtf8(kNewProblemCaption));
   // The timer started for the editor carries a move out.
   MakeMove();
@@ -174,7 +174,7 @@ TEST_F(EditorTest, EnteringWithoutAGameAsksNothingAndGivesAFlatBoardThatMovesAnd
   EXPECT_EQ(State().m_editMode, 0);
   EXPECT_EQ(State().m_phase, Finished);
   EXPECT_EQ(State().m_gameTickActive, 0);
-  EXPECT_EQ(View().m_goalShown, 1);
+  EXPECT_EQ(View().State().m_goalShown, 1);
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
 }
 
@@ -236,7 +236,7 @@ TEST_F(EditorTest, LeavingAsksExactlyWhenChangesWouldBeLost) {
         case kToPillar: pillar = MakePillar(); break;
         case kToBook:
           Select(pillar);
-          View().Editor().OnChangeToBook();
+          View().Engine().ChangeToBooks();
           EXPECT_EQ(State().m_heights[CellIndex(pillar)], kFlatHeight);
           break;
         case kSaveAs: SaveAs(QStringLiteral("saved%1.shf").arg(saved++)); break;
@@ -272,7 +272,7 @@ TEST_F(EditorTest, LeavingPutsTheGameInPlayBackExactly) {
   ASSERT_TRUE(move.has_value());
   Select(move->source);
   View().Engine().ToggleHint();
-  View().m_goalShown = 0;
+  View().Engine().SetGoalShown(0);
   State().m_pillarsShown = 0;
   ASSERT_TRUE(test::WaitSettled(View()));
   const BoardState before = State();
@@ -291,14 +291,13 @@ TEST_F(EditorTest, LeavingPutsTheGameInPlayBackExactly) {
 
   BoardState expected = before;
   expected.m_undoAvailable = 0;
-  expected.m_repaintPending = State().m_repaintPending;
   EXPECT_TRUE(State() == expected);
   EXPECT_EQ(State().m_heights, before.m_heights);
   EXPECT_EQ(State().m_target, before.m_target);
   EXPECT_EQ(State().m_phase, Selected);
   EXPECT_EQ(State().m_selRow, before.m_selRow);
   EXPECT_EQ(State().m_hintShown, 1);
-  EXPECT_EQ(View().m_goalShown, 0);
+  EXPECT_EQ(View().State().m_goalShown, 0);
   EXPECT_EQ(State().m_chainsEnabled, 1);
   EXPECT_EQ(m_frame->windowTitle(), caption);
   // And the game goes on: the selected book moves.
@@ -337,8 +336,8 @@ TEST_F(EditorTest, TheChangeCommandsRefuseWrongSelectionsWithTheirStatusTexts) {
     if (State().m_phase == Selected) View().Engine().UndoCommand();
     if (c.selected.row >= 0) Select(c.selected);
     const BoardState before = State();
-    if (c.toPillar) View().Editor().OnChangeToPillar();
-    else View().Editor().OnChangeToBook();
+    if (c.toPillar) View().Engine().ChangeToPillar();
+    else View().Engine().ChangeToBooks();
     EXPECT_EQ(View().StatusText(), QString::fromUtf8(c.text));
     EXPECT_TRUE(State() == before);
   }
@@ -347,7 +346,7 @@ TEST_F(EditorTest, TheChangeCommandsRefuseWrongSelectionsWithTheirStatusTexts) {
   View().SetStatusText("");
   const CellArray undo = State().m_undoHeights;
   Select(pillar);
-  View().Editor().OnChangeToBook();
+  View().Engine().ChangeToBooks();
   EXPECT_EQ(State().m_heights[CellIndex(pillar)], kFlatHeight);
   EXPECT_EQ(State().m_phase, Idle);
   EXPECT_EQ(State().m_undoHeights, undo);
@@ -432,7 +431,7 @@ TEST_F(EditorTest, SaveRefusesADisconnectedOrFlatBoardAndSaveAsWritesWhatever) {
   // A row of pillars cuts the board in two.
   for (int col = 0; col < kBoardSide; ++col) {
     Select(CellPos{2, col});
-    View().Editor().OnChangeToPillar();
+    View().Engine().ChangeToPillar();
   }
   MakeMove();
   m_asker.m_events.clear();
@@ -551,7 +550,7 @@ TEST_F(EditorTest, TheTuneStopsInTheEditorAndPlaysAgainWhenTheGameGoesOn) {
   ASSERT_TRUE(View().Editor().ToggleEditMode(true));
   EXPECT_EQ(music(), (std::vector<std::string>{"open shelfy.mid", "play 2 loop"}));
   // With music switched off the editor leaves it off.
-  View().m_bgmOn = 0;
+  View().Sound().SetMusicOn(0);
   View().Sound().StopMusic();
   View().Sound().CloseMusic();
   music();
@@ -603,7 +602,7 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   m_asker.m_files.push_back(path);
   m_asker.m_answers = {true};
   View().Records().OpenCommand();
-  ASSERT_FALSE(View().m_problemPath.isEmpty());
+  ASSERT_FALSE(View().Records().ProblemPath().isEmpty());
   EXPECT_FALSE(f.CommandEnabled(command::kEditProblem));
   f.ExecuteCommand(command::kEditProblem);
   EXPECT_EQ(State().m_editMode, 0);

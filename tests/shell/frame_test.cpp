@@ -104,7 +104,7 @@ class FrameTest : public ::testing::Test {
     QApplication::processEvents();
   }
   CShelfyView& View() { return m_frame->View(); }
-  BoardState& State() { return View().State(); }
+  BoardState& State() { return GameAccess::Position(View().Engine()); }
   QToolButton* Button(int id) {
     return qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->ToolbarAction(id)));
   }
@@ -347,12 +347,12 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
 
 TEST_F(FrameTest, SmallCommandsFlipTheirFlagsAndCheckedButtonsShowPressed) {
   Create();
-  const Byte goal = View().m_goalShown;
+  const Byte goal = View().State().m_goalShown;
   m_frame->ExecuteCommand(kGoal);
-  EXPECT_NE(View().m_goalShown, goal);
-  const Byte sound = View().m_soundOn;
+  EXPECT_NE(View().State().m_goalShown, goal);
+  const Byte sound = View().Sound().EffectsOn();
   m_frame->ExecuteCommand(kEffects);
-  EXPECT_NE(View().m_soundOn, sound);
+  EXPECT_NE(View().Sound().EffectsOn(), sound);
 
   m_frame->ExecuteCommand(kHidePillars);
   EXPECT_EQ(State().m_pillarsShown, 0);
@@ -369,7 +369,7 @@ TEST_F(FrameTest, SmallCommandsFlipTheirFlagsAndCheckedButtonsShowPressed) {
   State().m_selRow = 2;
   State().m_selCol = 3;
   m_frame->ExecuteCommand(kViewpoint);
-  EXPECT_EQ(View().m_rotated, 1);
+  EXPECT_EQ(View().Rotated(), 1);
   EXPECT_EQ(State().m_selRow, 2);
   EXPECT_EQ(State().m_selCol, 3);
   State().m_selRow = State().m_selCol = -1;
@@ -377,7 +377,7 @@ TEST_F(FrameTest, SmallCommandsFlipTheirFlagsAndCheckedButtonsShowPressed) {
   // A disabled command does nothing, also when called directly.
   State().m_viewpointEnabled = 0;
   m_frame->ExecuteCommand(kViewpoint);
-  EXPECT_EQ(View().m_rotated, 1);
+  EXPECT_EQ(View().Rotated(), 1);
   QApplication::processEvents();
   EXPECT_FALSE(Button(kViewpoint)->isEnabled());
 }

@@ -57,7 +57,7 @@ TEST_F(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {
 TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
   CMainFrame& frame = *m_frame;
   CShelfyView& view = frame.View();
-  const BoardState& s = view.State();
+  const BoardState& s = test::Position(view);
 
   // A mask edge along a row: one stack's top on the left pixel, another's on the right.
   std::optional<QPoint> edge;

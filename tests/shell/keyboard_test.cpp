@@ -48,7 +48,7 @@ class KeyboardTest : public ::testing::Test {
     m_frame.reset();
   }
   CShelfyView& View() { return m_frame->View(); }
-  BoardState& State() { return View().State(); }
+  BoardState& State() { return GameAccess::Position(View().Engine()); }
   const BoardCursor& Cursor() { return View().Keyboard().Cursor(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&View(), key, modifiers); }
   // Shows the cursor and walks it to a display cell with the arrows.
@@ -61,7 +61,7 @@ class KeyboardTest : public ::testing::Test {
     EXPECT_EQ(Cursor().col, col);
   }
   void WalkToCell(CellPos cell) {
-    const int rotated = View().m_rotated;
+    const int rotated = View().Rotated();
     WalkTo(MapViewIndex(cell.row, rotated), MapViewIndex(cell.col, rotated));
   }
   void Click(CellPos cell) {
@@ -70,7 +70,7 @@ class KeyboardTest : public ::testing::Test {
     QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
   }
   QImage Shown() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !State().m_repaintPending; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !View().Engine().RepaintPending(); }, 5000));
     QCoreApplication::processEvents();
     return View().grab().toImage();
   }
@@ -105,7 +105,7 @@ class KeyboardTest : public ::testing::Test {
 
 TEST_F(KeyboardTest, ArrowsMoveTheCursorAsTheScreenShowsTheBoardFromEitherViewpoint) {
   for (int rotated : {0, 1}) {
-    View().m_rotated = rotated;
+    View().SetRotated(rotated);
     View().Keyboard().Hide();
     // The first key only shows the cursor where it was.
     const BoardCursor before = Cursor();
@@ -213,7 +213,7 @@ TEST_F(KeyboardTest, EscapeCancelsTheSelectionAndBackspaceUndoesUnderItsRule) {
 TEST_F(KeyboardTest, CursorShowsOnlyAfterTheFirstKeyAndGoesWithAClick) {
   const std::optional<test::Move> move = test::FindLegalMove(View());
   ASSERT_TRUE(move.has_value());
-  const int rotated = View().m_rotated;
+  const int rotated = View().Rotated();
   const int total = OutlinePixelCount(false);
   // A mouse player: a click and a cancel, no cursor anywhere.
   Click(move->source);

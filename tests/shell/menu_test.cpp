@@ -12,6 +12,7 @@
 #include "owner_drawn_menu.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
+#include "view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -423,7 +424,7 @@ TEST_F(MenuBarTest, MnemonicOfADisabledItemClosesTheMenuAndRunsNothing) {
   // Open problem is disabled while the collapse after a clear runs.
   int opened = 0;
   m_frame->SetCommandHandler(kOpenProblem, [&] { ++opened; });
-  m_frame->View().State().m_newGameEnabled = 0;
+  test::Position(m_frame->View()).m_newGameEnabled = 0;
   QMenu* menu = OpenGameMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_FALSE(m_frame->MenuAction(kOpenProblem)->isEnabled());
@@ -447,13 +448,13 @@ TEST_F(MenuBarTest, HighlightingItemsLeavesTheStatusPaneAlone) {
 
 TEST_F(MenuBarTest, PopupsShowTheRulesWhenTheyOpen) {
   CShelfyView& view = m_frame->View();
-  view.State().m_viewpointEnabled = 0;
-  view.State().m_hintShown = 1;
+  test::Position(view).m_viewpointEnabled = 0;
+  test::Position(view).m_hintShown = 1;
   m_frame->UpdatePopup(2);
   EXPECT_FALSE(m_frame->MenuAction(kViewpoint)->isEnabled());
   EXPECT_TRUE(m_frame->MenuAction(kHint)->isChecked());
-  view.State().m_viewpointEnabled = 1;
-  view.State().m_hintShown = 0;
+  test::Position(view).m_viewpointEnabled = 1;
+  test::Position(view).m_hintShown = 0;
   emit m_frame->Popup(2)->aboutToShow();
   EXPECT_TRUE(m_frame->MenuAction(kViewpoint)->isEnabled());
   EXPECT_FALSE(m_frame->MenuAction(kHint)->isChecked());

@@ -83,7 +83,7 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
   test::ScriptedAsker asker;
   m_frame->SetAsker(&asker);
   CShelfyView& view = m_frame->View();
-  const BoardState& s = view.State();
+  const BoardState& s = test::Position(view);
   ASSERT_TRUE(test::WaitSettled(view));
   auto click = [&](CellPos cell) {
     const std::optional<QPoint> at = test::PointOn(view, cell);

@@ -45,8 +45,8 @@ class SettingsFaultsTest : public ::testing::Test {
     view.Engine().GameTick();
     view.Engine().ClickBoard({Hit{move->target.row, move->target.col, view.State().HeightAt(move->target)}});
     EXPECT_EQ(view.State().m_pendingSteps, 2);
-    view.m_goalShown = goalShown;
-    EXPECT_EQ(view.m_goalShown, goalShown) << "memory keeps what the store could not take";
+    view.Engine().SetGoalShown(goalShown);
+    EXPECT_EQ(view.State().m_goalShown, goalShown) << "memory keeps what the store could not take";
   }
 };
 

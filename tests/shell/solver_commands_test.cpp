@@ -56,7 +56,7 @@ class SolverCommandsTest : public ::testing::Test {
   }
   void TearDown() override { m_frame.reset(); }
   CShelfyView& View() { return m_frame->View(); }
-  BoardState& State() { return View().State(); }
+  BoardState& State() { return GameAccess::Position(View().Engine()); }
 
   // The editor's board, checked; the notice it answers with.
   QString Check(const CellArray& heights, const SolverBudget& budget) {
@@ -101,7 +101,7 @@ TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) 
 
   // On screen: the source's top lit, the target's top as it is, the other
   // tops dimmed.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_pendingSteps == 0 && !State().m_repaintPending; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_pendingSteps == 0 && !View().Engine().RepaintPending(); }, 5000));
   const QImage shown = View().grab().toImage();
   const std::optional<QPoint> onTarget = test::PointOn(View(), target);
   ASSERT_TRUE(onTarget.has_value());

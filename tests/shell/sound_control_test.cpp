@@ -26,8 +26,8 @@ struct SoundFixture {
     if (phase != Phase::kCleared) state.m_heights[0] = 5;
     state.m_gameTickActive = phase == Phase::kPlaying || phase == Phase::kEditing;
     state.m_editMode = phase == Phase::kEditing;
-    sound.m_bgmOn = bgmOn;
-    sound.m_soundOn = soundOn;
+    sound.SetMusicOn(bgmOn);
+    sound.SetEffectsOn(soundOn);
   }
   // The tune a game start opened, as if the game had begun with music on.
   void OpenTune() {
@@ -84,10 +84,10 @@ TEST(SoundControl, MusicFollowsTheGame) {
   for (const EventCase& c : kEvents) {
     SoundFixture f(c.phase, true);
     if (c.tuneOpen) f.OpenTune();
-    f.sound.m_bgmOn = c.bgmOn;
+    f.sound.SetMusicOn(c.bgmOn);
     c.event(f.sound);
     EXPECT_EQ(f.log.calls, c.calls) << c.name;
-    EXPECT_EQ(f.sound.m_bgmOn != 0, c.bgmOnAfter) << c.name;
+    EXPECT_EQ(f.sound.MusicOn(), c.bgmOnAfter) << c.name;
     EXPECT_EQ(f.sound.m_bgmDevice != 0, c.tuneOpenAfter) << c.name;
     EXPECT_EQ(f.sound.MusicSwitchChecked(), c.bgmOnAfter) << c.name;
   }
@@ -182,10 +182,10 @@ TEST(SoundControl, EffectsSwitchFlipsAndLeavesTheMusicAlone) {
   SoundFixture f(Phase::kPlaying, true, true);
   f.OpenTune();
   f.sound.ToggleEffects();
-  EXPECT_EQ(f.sound.m_soundOn, 0);
+  EXPECT_FALSE(f.sound.EffectsOn());
   f.sound.PlayEffect("ton.wav");
   f.sound.ToggleEffects();
-  EXPECT_EQ(f.sound.m_soundOn, 1);
+  EXPECT_TRUE(f.sound.EffectsOn());
   f.sound.PlayEffect("ton.wav");
   EXPECT_EQ(f.log.calls, Calls{"effect ton.wav"});
   EXPECT_NE(f.sound.m_bgmDevice, 0);

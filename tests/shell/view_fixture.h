@@ -62,10 +62,14 @@ inline std::optional<QPoint> PointOn(const CShelfyView& view, CellPos cell) {
   return std::nullopt;
 }
 
+// The view's position itself, for setting up what no short play reaches.
+inline BoardState& Position(CShelfyView& view) { return GameAccess::Position(view.Engine()); }
+
 // Waits until nothing is left to resolve (chains found at the start included).
 inline bool WaitSettled(CShelfyView& view) {
   const BoardState& s = view.State();
-  return QTest::qWaitFor([&] { return s.m_pendingSteps <= 1 && !s.m_chainPending && !s.m_repaintPending; }, 10000);
+  return QTest::qWaitFor(
+      [&] { return s.m_pendingSteps <= 1 && !s.m_chainPending && !view.Engine().RepaintPending(); }, 10000);
 }
 
 // A legal move whose source and target both show a point to click.

@@ -27,8 +27,8 @@ class ViewSoundTest : public ::testing::Test {
     m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
     View().SetAsker(&m_asker);
     View().Sound().SetAudioDevice(std::make_unique<test::FakeAudio>(m_log));
-    View().m_bgmOn = bgmOn;
-    View().m_soundOn = soundOn;
+    View().Sound().SetMusicOn(bgmOn);
+    View().Sound().SetEffectsOn(soundOn);
     test::UseFixtures(View().Design());
     View().Generator().Seed(7);
     m_frame->InitialUpdate();
@@ -108,9 +108,9 @@ TEST_F(ViewSoundTest, TheMusicSwitchStopsAndRestartsTheTuneDuringAGame) {
   Start(true, true);
   m_log.calls.clear();
   View().Sound().ToggleMusic();
-  EXPECT_EQ(View().m_bgmOn, 0);
+  EXPECT_EQ(View().Sound().MusicOn(), 0);
   View().Sound().ToggleMusic();
-  EXPECT_EQ(View().m_bgmOn, 1);
+  EXPECT_EQ(View().Sound().MusicOn(), 1);
   EXPECT_EQ(m_log.calls, (Calls{"stop 1", "close 1", "open shelfy.mid", "play 2 loop"}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ViewSoundTest, SelectingAStackSoundsOnlyWithEffectsOn) {
     const std::optional<test::Move> move = test::FindLegalMove(View());
     ASSERT_TRUE(move.has_value());
     Click(move->source);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return View().State().m_pendingSteps == 0 && !View().State().m_repaintPending; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().State().m_pendingSteps == 0 && !View().Engine().RepaintPending(); }, 5000));
     if (on) {
       EXPECT_GE(Count("effect ton.wav"), 1);
     } else {

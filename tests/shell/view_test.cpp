@@ -48,10 +48,10 @@ TEST_F(ViewTest, GameSwitchesAreReadAtStartAndWrittenAtShutdown) {
     for (const auto& [name, value] : c.stored) m_settings.WriteInt(kSettingsSection, name, value);
     {
       CShelfyView view(m_sets, {"shelfy"});
-      EXPECT_EQ(view.m_bgmOn, c.bgm) << c.name;
-      EXPECT_EQ(view.m_soundOn, c.sound) << c.name;
+      EXPECT_EQ(view.Sound().MusicOn(), c.bgm) << c.name;
+      EXPECT_EQ(view.Sound().EffectsOn(), c.sound) << c.name;
       EXPECT_EQ(view.Engine().BeginnerMode(), c.beginner != 0) << c.name;
-      EXPECT_EQ(view.m_goalShown, c.goal) << c.name;
+      EXPECT_EQ(view.State().m_goalShown, c.goal) << c.name;
       // Nothing is written while the program runs.
       for (const auto& [name, value] : c.stored) EXPECT_EQ(Stored(name), value) << c.name;
     }
@@ -77,17 +77,17 @@ TEST_F(ViewTest, ConstructionPreparesTheBuiltInPicturesAndNothingElse) {
   EXPECT_TRUE(view.Renderer().Surface().isNull());
   EXPECT_EQ(view.Renderer().m_surfaceWidth, 0);
   EXPECT_EQ(view.State().m_phase, Finished);
-  EXPECT_EQ(view.m_rotated, 0);
+  EXPECT_EQ(view.Rotated(), 0);
   EXPECT_EQ(view.Design().m_designCustom, 0);
 }
 
 TEST_F(ViewTest, FirstInitialUpdateStartsARandomGameWithoutAsking) {
   CShelfyView view(m_sets, {"shelfy", "/tmp/problem.shf"});
   view.SetAsker(&m_asker);
-  EXPECT_EQ(view.m_startupProblemPath, "/tmp/problem.shf");
+  EXPECT_EQ(view.Records().StartupProblemPath(), "/tmp/problem.shf");
   EXPECT_EQ(view.State().m_phase, Finished);
   view.OnInitialUpdate();
-  const BoardState& s = view.State();
+  const BoardState& s = test::Position(view);
   EXPECT_EQ(s.m_phase, Idle);
   EXPECT_TRUE(m_asker.m_asked.empty());
   EXPECT_EQ(std::count(s.m_heights.begin(), s.m_heights.end(), kPillar), 9);
@@ -111,7 +111,7 @@ TEST_F(ViewTest, CustomPicturesNamedInTheStoreAreRestoredAtTheFirstUpdate) {
   EXPECT_EQ(m_sets.m_wallpaperOption, 0);
   EXPECT_EQ(view.Design().m_designCustom, 1);
   // Books are dealt among the five pairs of that strip.
-  const BoardState& s = view.State();
+  const BoardState& s = test::Position(view);
   for (int c = 0; c < kCellCount; ++c) {
     for (int lv = 0; lv < s.m_heights[c]; ++lv) EXPECT_LT(s.m_books[c][lv], 10);
   }
@@ -194,7 +194,7 @@ TEST_F(WindowTest, WindowHoldsTheFixedClientArea) {
 TEST_F(WindowTest, ClickingAStackAndALegalTargetMovesTheBook) {
   const std::optional<test::Move> move = test::FindLegalMove(View());
   ASSERT_TRUE(move.has_value());
-  BoardState& s = View().State();
+  BoardState& s = test::Position(View());
   const int from = CellIndex(move->source);
   const int to = CellIndex(move->target);
   const int fromHeight = s.m_heights[from];
@@ -234,7 +234,7 @@ TEST_F(WindowTest, ClickingAStackAndALegalTargetMovesTheBook) {
   EXPECT_EQ(s.m_books[to][toHeight], book);
 
   // And the player sees it on top of the target.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.m_repaintPending; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !View().Engine().RepaintPending(); }, 5000));
   shown = View().grab().toImage();
   const std::optional<QPoint> newTop = test::PointOn(View(), move->target);
   ASSERT_TRUE(newTop.has_value());
@@ -252,7 +252,7 @@ class PaintRecorder : public QObject {
 };
 
 TEST_F(WindowTest, ANewCheerFrameRenewsOnlyTheCharacterSquare) {
-  BoardState& s = View().State();
+  BoardState& s = test::Position(View());
   View().StopGameTimer();
   QCoreApplication::processEvents();
   PaintRecorder recorder;
@@ -279,7 +279,7 @@ TEST_F(WindowTest, RightClickCancelsTheSelection) {
 }
 
 TEST_F(WindowTest, F2AsksBeforeAbandoningAndEnterCutsTheCollapseShort) {
-  BoardState& s = View().State();
+  BoardState& s = test::Position(View());
   s.m_flatScore = 777;
   m_asker.m_answers = {false, true};
   QTest::keyClick(&View(), Qt::Key_F2);
@@ -299,7 +299,7 @@ TEST_F(WindowTest, F2AsksBeforeAbandoningAndEnterCutsTheCollapseShort) {
 TEST_F(WindowTest, StatusTextsReachTheStatusBar) {
   View().SetStatusText("移動できません");
   EXPECT_EQ(m_frame->StatusPane()->text(), QString::fromUtf8("移動できません"));
-  View().State().m_phase = Finished;
+  test::Position(View()).m_phase = Finished;
   View().repaint();
   EXPECT_EQ(m_frame->StatusPane()->text(), QString::fromUtf8("F2キーを押して新規ゲーム開始"));
 }
@@ -310,12 +310,12 @@ TEST_F(ViewTest, AHiddenViewStillPaintsAndThePlayGoesOn) {
   view.OnInitialUpdate();
   ASSERT_FALSE(view.isVisible());
   ASSERT_TRUE(test::WaitSettled(view));
-  BoardState& s = view.State();
+  BoardState& s = test::Position(view);
 
   // RepaintNow paints before it returns, even with no window to show it.
-  s.m_repaintPending = 1;
+  GameAccess::RepaintPending(view.Engine()) = 1;
   view.RepaintNow();
-  EXPECT_EQ(s.m_repaintPending, 0);
+  EXPECT_FALSE(view.Engine().RepaintPending());
   const std::optional<test::Move> move = test::FindLegalMove(view);
   ASSERT_TRUE(move.has_value());
   const Point top = ProjectCell(view.CurrentViewpoint(), move->source.row, move->source.col,

@@ -39,7 +39,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
   return true;
 }
 
-bool Settled(const BoardState& s) { return s.m_pendingSteps <= 1 && !s.m_chainPending && !s.m_repaintPending; }
 
 CellArray FlatTarget(const CellArray& heights) {
   CellArray target{};
@@ -64,14 +63,20 @@ class Shots {
   }
 
   bool Load(const CellArray& heights) {
-    if (!WaitFor([&] { return Settled(m_view.State()); })) return false;
+    if (!WaitFor([&] { return Quiet(); })) return false;
     if (!m_view.Engine().StartLoadedGame(heights, FlatTarget(heights))) return false;
-    return WaitFor([&] { return Settled(m_view.State()); });
+    return WaitFor([&] { return Quiet(); });
   }
 
   void Click(int row, int col) {
     const int h = m_view.State().m_heights[std::size_t(shelfy::CellIndex(row, col))];
     m_view.Engine().ClickBoard({Hit{row, col, h < 0 ? -h : h}});
+  }
+
+  // Nothing on its way and the last step painted: a picture shows it all.
+  bool Quiet() const {
+    const BoardState& s = m_view.State();
+    return s.m_pendingSteps <= 1 && !s.m_chainPending && !m_view.Engine().RepaintPending();
   }
 
   bool Fail(const char* what) {
@@ -80,26 +85,22 @@ class Shots {
   }
 
   bool Run() {
-    BoardState& s = m_view.State();
+    const BoardState& s = m_view.State();
     // A new random game, the way every start begins.
     m_view.Generator().Seed(20261218);
     m_view.Engine().StartGame(shelfy::StartQuestion::kDontAsk, shelfy::StartLayout::kGenerate);
-    if (!WaitFor([&] { return Settled(s); })) return Fail("the new game does not settle");
+    if (!WaitFor([&] { return Quiet(); })) return Fail("the new game does not settle");
     if (!Save(QStringLiteral("window.png"), true) || !Save(QStringLiteral("board.png"))) return false;
 
     // The same board from the other side.
-    m_view.m_rotated = 1;
-    m_view.update();
+    m_view.SetRotated(true);
     if (!Save(QStringLiteral("viewpoint.png"))) return false;
-    m_view.m_rotated = 0;
-    m_view.update();
+    m_view.SetRotated(false);
 
     // Pillars hidden for a moment.
-    s.m_pillarsShown = 0;
-    m_view.update();
+    m_view.Engine().TogglePillarsShown();
     if (!Save(QStringLiteral("pillars-hidden.png"))) return false;
-    s.m_pillarsShown = 1;
-    m_view.update();
+    m_view.Engine().TogglePillarsShown();
 
     // A chain: one book onto the stack of three makes 2 2 4 4 in the front row.
     const CellArray chain = {4, P, 4, 4, 4, 4,  //
@@ -110,7 +111,7 @@ class Shots {
                              2, 2, 4, 3, 4, 4};
     if (!Load(chain) || s.m_heights != chain) return Fail("the chain position does not hold still");
     Click(4, 3);
-    if (!WaitFor([&] { return Settled(s); })) return Fail("selecting does not settle");
+    if (!WaitFor([&] { return Quiet(); })) return Fail("selecting does not settle");
     if (!Save(QStringLiteral("selected.png"))) return false;
     m_view.Engine().ToggleHint();
     if (!Save(QStringLiteral("hint.png"))) return false;
@@ -124,7 +125,7 @@ class Shots {
     };
     if (!WaitFor(marked)) return Fail("the move makes no chain");
     if (!Save(QStringLiteral("chain.png"))) return false;
-    if (!WaitFor([&] { return Settled(s) && !marked(); })) return Fail("the chain does not end");
+    if (!WaitFor([&] { return Quiet() && !marked(); })) return Fail("the chain does not end");
     if (!Save(QStringLiteral("after-chain.png"))) return false;
 
     // The last move of a game, and the collapse after it.
@@ -134,7 +135,7 @@ class Shots {
     last[std::size_t(shelfy::CellIndex(5, 1))] = 3;
     if (!Load(last)) return Fail("the last-move position does not hold still");
     Click(5, 0);
-    if (!WaitFor([&] { return Settled(s); })) return Fail("selecting does not settle");
+    if (!WaitFor([&] { return Quiet(); })) return Fail("selecting does not settle");
     Click(5, 1);
     if (!WaitFor([&] { return s.m_phase == shelfy::Cleared; })) return Fail("the board does not clear");
     // Early in the collapse, while most books still stand.
