@@ -60,8 +60,8 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // The window resizes around its bars; sliding them in as well would make
   // it jump twice.
   setAnimated(false);
-  m_view->installEventFilter(this);
-  // After every game step the toolbar catches up with the game.
+  // The toolbar changes when the game or the open problem says so, never on
+  // a clock.
   connect(m_view, &CShelfyView::CommandStatesMayHaveChanged, this, &CMainFrame::ScheduleUpdate);
 
   // The embossed icons keep the colours of this moment.
@@ -380,17 +380,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // Also while the toolbar floats in a window of its own.
     ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
-  }
-  if (watched == m_view) {
-    switch (event->type()) {
-      case QEvent::MouseButtonRelease:
-      case QEvent::KeyRelease:
-      case QEvent::KeyPress:
-        ScheduleUpdate();
-        break;
-      default:
-        break;
-    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -419,6 +419,26 @@ TEST_F(FrameTest, ToolbarUpdatesOncePerTurnAndNotAtAllWhileNothingHappens) {
   EXPECT_EQ(m_frame->UpdatePasses(), passes);
 }
 
+TEST_F(FrameTest, TheGameTellsTheToolbarOfItsChangesAndTicksAloneTellNothing) {
+  Create();
+  QApplication::processEvents();
+  const int passes = m_frame->UpdatePasses();
+  int ticks = 0;
+  QObject::connect(&View().Clock(), &GameClock::Tick, m_frame.get(), [&] { ++ticks; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+  QApplication::processEvents();
+  EXPECT_EQ(m_frame->UpdatePasses(), passes) << "a waiting game's ticks";
+
+  // A click is no command, yet the selection it makes enables Undo.
+  ASSERT_FALSE(Button(kUndo)->isEnabled());
+  const std::optional<test::Move> move = test::FindLegalMove(View());
+  ASSERT_TRUE(move.has_value());
+  const std::optional<QPoint> onSource = test::PointOn(View(), move->source);
+  ASSERT_TRUE(onSource.has_value());
+  QTest::mouseClick(&View(), Qt::LeftButton, {}, *onSource);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Button(kUndo)->isEnabled(); }, 2000));
+}
+
 TEST_F(FrameTest, HoveringAToolbarButtonShowsItsStatusText) {
   Create();
   QToolButton* hint = Button(kHint);
