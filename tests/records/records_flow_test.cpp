@@ -310,6 +310,43 @@ TEST_F(RecordsFlowTest, ProblemGames) {
   }
 }
 
+TEST_F(RecordsFlowTest, AProblemsBestNameIsCutToTenBytesAtAWholeCharacter) {
+  struct Case {
+    const char* typed;
+    const char* kept;  // as the file holds it, decoded
+  };
+  const Case cases[] = {
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},              // ten bytes: all of it
+      {"山田山田山", "山田山田山"},              // ten bytes of double-byte characters
+      {"ABCDEFGHIJK", "ABCDEFGHIJ"},             // one byte over
+      {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},            // half-width kana take one byte each
+      {"山田山田山A", "山田山田山"},             // eleven bytes
+      {"ABCDEFGHI山", "ABCDEFGHI"},              // a double-byte character across the limit
+      {"山田山田山田", "山田山田山"},            // twelve bytes
+      {"ABCDEFGH山田", "ABCDEFGH山"},            // twelve, the last whole character ends at the limit
+      {"ABCDEFGHI\xF0\x9F\x98\x80", "ABCDEFGHI?"},  // no code page 932 form: '?' takes the last byte
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString path = ProblemFile("p.shf", {BestRecord{999, 3, "Ken"}, BestRecord{}});
+    m_asker = test::ScriptedAsker{};
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    ASSERT_EQ(View().m_problemPath, path);
+    m_asker.m_events.clear();
+    m_asker.m_names = {QString::fromUtf8(c.typed)};
+    WinByOneMove();
+    const std::optional<ProblemImage> after = ReadProblemImage(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(after);
+    const std::string kept = *EncodeCp932(c.kept);
+    EXPECT_EQ(BestRecordsOf(*after)[0], (BestRecord{1000, 0, kept}));
+    EXPECT_EQ(m_asker.m_events.back().text,
+              QStringLiteral("\"p.shf\"のベストスコアを更新しました。\nベストスコアは%1さんの1000点(最大0連鎖)です。")
+                  .arg(QString::fromUtf8(c.kept)));
+  }
+}
+
 TEST_F(RecordsFlowTest, AProgramStartedWithAProblemEndsItselfOnceItIsWon) {
   const QString path = ProblemFile("start.shf", {BestRecord{}, BestRecord{}});
   Open(path);

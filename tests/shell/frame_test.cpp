@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <climits>
 #include <memory>
 
 #include "about_dialog.h"
@@ -47,6 +48,14 @@ TEST(PlacementTest, ParsesTenIntegersAsPercentIReadsThem) {
       {"0;1;-1;-1;-1;-1;100;120;900;900", std::nullopt},
       {"0:1:-1:-1:-1:-1:x100:120:900:900", std::nullopt},
       {"0:1:-1:-1:-1:-1:99999999999:120:900:900", std::nullopt},
+      // The range of int, and one beyond it either way.
+      {"0:1:-2147483648:-1:-1:-1:100:120:2147483647:900",
+       WindowPlacement{0, 1, INT_MIN, -1, -1, -1, 100, 120, INT_MAX, 900}},
+      {"0:1:-0x80000000:-1:-1:-1:100:120:0x7fffffff:900",
+       WindowPlacement{0, 1, INT_MIN, -1, -1, -1, 100, 120, INT_MAX, 900}},
+      {"0:1:-2147483649:-1:-1:-1:100:120:900:900", std::nullopt},
+      {"0:1:-1:-1:-1:-1:100:120:2147483648:900", std::nullopt},
+      {"0:1:-1:-1:-1:-1:100:120:0x80000000:900", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParsePlacement(QString::fromLatin1(c.text)), c.expected) << c.text;
