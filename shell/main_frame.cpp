@@ -409,9 +409,13 @@ void CMainFrame::UpdatePause() {
   m_view->Clock().SetPaused(m_closing || isHidden() || isMinimized());
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void CMainFrame::StoreWindowState() {
   SavePlacement();
   SaveBarState();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  StoreWindowState();
   m_closing = true;
   UpdatePause();
   QMainWindow::closeEvent(event);
@@ -516,7 +520,7 @@ void CMainFrame::OnToPillar() { m_view->Engine().ChangeToPillar(); }
 
 void CMainFrame::OnToBooks() { m_view->Engine().ChangeToBooks(); }
 
-void CMainFrame::OnGoal() { m_view->Engine().ToggleGoal(); }
+void CMainFrame::OnGoal() { m_view->ToggleGoal(); }
 
 void CMainFrame::OnHidePillars() { m_view->Engine().TogglePillarsShown(); }
 
@@ -524,9 +528,9 @@ void CMainFrame::OnViewpoint() { m_view->SetRotated(!m_view->Rotated()); }
 
 void CMainFrame::OnHint() { m_view->Engine().ToggleHint(); }
 
-void CMainFrame::OnMusic() { m_view->Sound().ToggleMusic(); }
+void CMainFrame::OnMusic() { m_view->ToggleMusic(); }
 
-void CMainFrame::OnEffects() { m_view->Sound().ToggleEffects(); }
+void CMainFrame::OnEffects() { m_view->ToggleEffects(); }
 
 void CMainFrame::OnBeginnerMode() { SwitchMode(true); }
 
@@ -538,12 +542,12 @@ void CMainFrame::SwitchMode(bool beginner) {
   if (game.BeginnerMode() == beginner) return;
   if (!v.State().InPlay()) {
     // A collapse runs or no game is under way: the next game uses it.
-    game.SetBeginnerMode(beginner);
+    v.SetBeginnerMode(beginner);
     return;
   }
   const char* question = v.State().m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
   if (!m_asker->AskYesNo(QString::fromUtf8(question))) return;
-  game.SetBeginnerMode(beginner);
+  v.SetBeginnerMode(beginner);
   game.StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate);
 }
 

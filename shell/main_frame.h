@@ -129,6 +129,10 @@ class CMainFrame : public QMainWindow {
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // The placement and the bars into the settings store, as closing does.
+  void StoreWindowState();
+
  private:
   void BuildMenuBar();
   void BuildShortcuts();

@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "desktop_integration.h"
+#include "end_signals.h"
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
@@ -34,9 +35,9 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
 }
 
 CShelfyApp::~CShelfyApp() {
-  // The frame has stored its placement and bars on close; destroying it
-  // destroys the view, which writes the four game switches. Only then may
-  // a new start take the lock.
+  // The frame has stored its placement and bars on close, the view each
+  // switch as it changed. Only then may a new start take the lock.
+  m_endSignals.reset();
   m_mainFrame.reset();
   m_instance.reset();
 }
@@ -52,6 +53,10 @@ bool CShelfyApp::InitInstance() {
   // The view's first initial update: custom pictures, off-screen surface, the
   // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
+  m_endSignals = std::make_unique<EndSignals>();
+  connect(m_endSignals.get(), &EndSignals::EndRequested, this, &CShelfyApp::EndCleanly);
+  // The session may end without closing the window first.
+  connect(this, &QGuiApplication::commitDataRequest, this, [this] { m_mainFrame->StoreWindowState(); });
   // What the first window need not wait for comes once it is on the screen.
   QWidget* view = &m_mainFrame->View();
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
@@ -89,6 +94,12 @@ void CShelfyApp::RegisterProblemFileType() {
   type.executable = applicationFilePath();
   if (type.mimePackage.isEmpty()) return;
   StartRefresh(shelfy::RegisterProblemFileType(type, DesktopFolders::FromEnvironment()).refresh);
+}
+
+void CShelfyApp::EndCleanly() {
+  // Nested loops (an open dialog) end with the main one.
+  if (m_mainFrame) m_mainFrame->close();
+  quit();
 }
 
 int RunShelfy(int argc, char** argv) {

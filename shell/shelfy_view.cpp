@@ -42,12 +42,26 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   if (arguments.size() > 1) m_records.SetStartupProblem(arguments.at(1));
 }
 
-CShelfyView::~CShelfyView() {
-  m_gameTimer.Stop();
-  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+CShelfyView::~CShelfyView() { m_gameTimer.Stop(); }
+
+void CShelfyView::ToggleMusic() {
+  m_sound.ToggleMusic();
   m_settings.WriteSwitch(Setting::kBgm, m_sound.MusicOn());
+}
+
+void CShelfyView::ToggleEffects() {
+  m_sound.ToggleEffects();
   m_settings.WriteSwitch(Setting::kSound, m_sound.EffectsOn());
-  m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
+}
+
+void CShelfyView::ToggleGoal() {
+  m_game.ToggleGoal();
+  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+}
+
+void CShelfyView::SetBeginnerMode(bool beginner) {
+  m_game.SetBeginnerMode(beginner);
+  m_settings.WriteSwitch(Setting::kBeginner, beginner);
 }
 
 void CShelfyView::OnInitialUpdate() {

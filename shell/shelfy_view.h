@@ -72,6 +72,13 @@ class CShelfyView : public QWidget, public EngineHost {
   void SetRotated(bool rotated);
   std::vector<Hit> HitsAt(int px, int py) const;
   // The tune, the effects and their two switches.
+  // The four game switches. Each is stored the moment it changes, so no end
+  // of the program (a signal, a lost display, the end of the session) loses one.
+  void ToggleMusic();
+  void ToggleEffects();
+  void ToggleGoal();
+  void SetBeginnerMode(bool beginner);
+
   SoundControl& Sound() { return m_sound; }
   const SoundControl& Sound() const { return m_sound; }
   KeyboardPlay& Keyboard() { return m_keyboard; }
