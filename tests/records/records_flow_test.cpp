@@ -333,7 +333,7 @@ TEST_F(RecordsFlowTest, AProblemsBestNameIsCutToTenBytesAtAWholeCharacter) {
     m_asker = test::ScriptedAsker{};
     m_asker.m_files = {path};
     Records().OpenCommand();
-    ASSERT_EQ(View().m_problemPath, path);
+    ASSERT_EQ(View().Records().ProblemPath(), path);
     m_asker.m_events.clear();
     m_asker.m_names = {QString::fromUtf8(c.typed)};
     WinByOneMove();

@@ -142,7 +142,7 @@ TEST_F(KeyboardTest, ArrowsMoveTheCursorAsTheScreenShowsTheBoardFromEitherViewpo
 TEST_F(KeyboardTest, SpaceSelectsAndMovesAsClicksDoWithTheSameTextsFromEitherViewpoint) {
   for (int rotated : {0, 1}) {
     SCOPED_TRACE(rotated);
-    View().m_rotated = rotated;
+    View().SetRotated(rotated != 0);
     const std::optional<test::Move> move = test::FindLegalMove(View());
     ASSERT_TRUE(move.has_value());
     // A target not in line with the source, for a refusal.
