@@ -42,7 +42,13 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   if (arguments.size() > 1) m_records.SetStartupProblem(arguments.at(1));
 }
 
-CShelfyView::~CShelfyView() { m_gameTimer.Stop(); }
+CShelfyView::~CShelfyView() {
+  m_gameTimer.Stop();
+  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+  m_settings.WriteSwitch(Setting::kBgm, m_sound.MusicOn());
+  m_settings.WriteSwitch(Setting::kSound, m_sound.EffectsOn());
+  m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
+}
 
 void CShelfyView::ToggleMusic() {
   m_sound.ToggleMusic();

@@ -72,8 +72,9 @@ class CShelfyView : public QWidget, public EngineHost {
   void SetRotated(bool rotated);
   std::vector<Hit> HitsAt(int px, int py) const;
   // The tune, the effects and their two switches.
-  // The four game switches. Each is stored the moment it changes, so no end
-  // of the program (a signal, a lost display, the end of the session) loses one.
+  // The four game switches. Each is stored the moment the player changes it,
+  // so no end of the program (a signal, a lost display, the end of the
+  // session) loses one; the end of the view stores all four again.
   void ToggleMusic();
   void ToggleEffects();
   void ToggleGoal();

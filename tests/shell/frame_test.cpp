@@ -448,6 +448,24 @@ TEST_F(FrameTest, TheGameTellsTheToolbarOfItsChangesAndTicksAloneTellNothing) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Button(kUndo)->isEnabled(); }, 2000));
 }
 
+TEST_F(FrameTest, EachGameSwitchIsStoredWhenItChanges) {
+  Create();
+  struct Case {
+    int command;
+    Setting setting;
+  };
+  for (const Case& c : {Case{kMusic, Setting::kBgm}, Case{kEffects, Setting::kSound}, Case{kGoal, Setting::kGoal}}) {
+    const bool before = m_settings.ReadSwitch(c.setting);
+    m_frame->ExecuteCommand(c.command);
+    EXPECT_NE(m_settings.ReadSwitch(c.setting), before) << SettingName(c.setting).toStdString();
+  }
+  // Switching mode with a game in play asks first.
+  m_asker.m_answers = {true};
+  const bool beginner = m_settings.ReadSwitch(Setting::kBeginner);
+  m_frame->ExecuteCommand(beginner ? kNormalMode : kBeginnerMode);
+  EXPECT_NE(m_settings.ReadSwitch(Setting::kBeginner), beginner);
+}
+
 TEST_F(FrameTest, HoveringAToolbarButtonShowsItsStatusText) {
   Create();
   QToolButton* hint = Button(kHint);
