@@ -40,8 +40,9 @@ class SoundControl {
 
   // When the music starts and stops.
   void MusicGameStarted();
-  void MusicClearedStep();
-  void MusicEditorEntered();
+  // A cleared board and the editor both end the tune.
+  void MusicClearedStep() { EndTune(); }
+  void MusicEditorEntered() { EndTune(); }
   void MusicEditorLeft();
 
   // The two switch commands, always enabled, checked while on.
@@ -62,6 +63,7 @@ class SoundControl {
   bool GameUnderWay() const;
   void OpenAndPlay();
   void StopAndClose();
+  void EndTune();
 
   const BoardState& m_state;
   std::unique_ptr<AudioDevice> m_device;
