@@ -26,7 +26,8 @@ class SoundControl {
   void Prepare();
   AudioDevice& Device();
 
-  // Music player. Each answers as a sequencer device would.
+  // The tune, through the device: false when the device refuses. With no
+  // tune open, stopping and closing succeed, playing and rewinding fail.
   bool OpenMusic();
   bool PlayMusic();
   bool StopMusic();
