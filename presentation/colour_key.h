@@ -9,8 +9,8 @@ namespace shelfy {
 // Pixels of exactly this colour are transparent in every picture.
 inline constexpr QRgb kColourKey = 0xFF008080;
 
-// Whether `pixel` shows `key`. The alpha byte does not count: a 32-bit RGB
-// image leaves it undefined.
+// Whether `pixel` shows `key`. The alpha byte does not count, as Qt reads a
+// 32-bit RGB pixel without it.
 constexpr bool IsKeyColour(QRgb pixel, QRgb key = kColourKey) {
   return (pixel | 0xFF000000u) == (key | 0xFF000000u);
 }
