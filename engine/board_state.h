@@ -140,6 +140,9 @@ struct BoardState {
 
 // True when every cell equals its target entry.
 bool IsCleared(const CellArray& heights, const CellArray& target);
+// The board an arrangement clears to: kFlatHeight on every open cell, the
+// pillars where they stand.
+CellArray FlatTarget(const CellArray& heights);
 // Sum of (4 - h)^2 over the open cells; pillars add nothing.
 int DeviationFromFlat(const CellArray& heights);
 // Number of 4-connected regions of non-pillar cells.

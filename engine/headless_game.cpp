@@ -54,9 +54,7 @@ bool HeadlessGame::NewGame() {
 }
 
 bool HeadlessGame::Load(const CellArray& heights) {
-  CellArray target{};
-  for (int i = 0; i < kCellCount; ++i) target[i] = heights[i] == kPillar ? kPillar : kFlatHeight;
-  const bool ok = m_game.StartLoadedGame(heights, target);
+  const bool ok = m_game.StartLoadedGame(heights, FlatTarget(heights));
   if (ok) m_finished.reset();
   PaintIfRequested();
   return ok;

@@ -34,7 +34,7 @@ struct FileChoice {
 class Asker {
  public:
   virtual ~Asker() = default;
-  // A question with the buttons Yes and No, captioned "Shelfy for Windows".
+  // A question with the buttons Yes and No, captioned with kProgramTitle.
   virtual bool AskYesNo(const QString& text) = 0;
   // A notice with the button OK.
   virtual void Notify(const QString& text) = 0;

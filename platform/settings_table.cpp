@@ -6,8 +6,8 @@ namespace shelfy {
 
 namespace {
 
-// "Biginner" is spelled as the game has always stored it; players' settings
-// files depend on it.
+// The names are the keys of the players' settings files: each is spelled as
+// stored, "Biginner" included, or a player's switches are lost.
 constexpr std::array<SettingRow, 13> kRows = {{
     {Setting::kBgm, "BGM", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kSound, "Sound", SettingType::kSwitch, 1, 0, 1, nullptr, false},

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "board_state.h"
+#include "colour_key.h"
 #include "projection.h"
 
 namespace shelfy {
-
-// Pixels of exactly this colour are transparent in every picture.
-inline constexpr QRgb kColourKey = 0xFF008080;
 
 enum DesignKind : int { kCharacterKind = 0, kBooksKind = 1, kWallpaperKind = 2 };
 inline constexpr int kDesignKinds = 3;

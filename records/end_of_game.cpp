@@ -16,7 +16,8 @@ constexpr const char* kProblemBestShown = "ベストスコアは%1さんの%2点
 constexpr const char* kClearTables = "ハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
 constexpr const char* kClearProblem = "\"%1\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
 
-// Scores are shown as the signed numbers they were always printed as.
+// A record keeps the score's 32 bits unsigned; shown, they are the signed
+// number the game counted.
 QString Signed(std::uint32_t score) { return QString::number(static_cast<std::int32_t>(score)); }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }

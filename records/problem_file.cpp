@@ -124,11 +124,7 @@ CellArray HeightsOf(const ProblemImage& image) {
   return heights;
 }
 
-CellArray FlatTargetOf(const ProblemImage& image) {
-  CellArray target = HeightsOf(image);
-  for (int& v : target) v = v == kPillar ? kPillar : kFlatHeight;
-  return target;
-}
+CellArray FlatTargetOf(const ProblemImage& image) { return FlatTarget(HeightsOf(image)); }
 
 ProblemImage NewProblemImage(const CellArray& heights) {
   ProblemImage image{};

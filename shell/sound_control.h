@@ -26,7 +26,8 @@ class SoundControl {
   void Prepare();
   AudioDevice& Device();
 
-  // Music player. Each answers as a sequencer device would.
+  // The tune, through the device: false when the device refuses. With no
+  // tune open, stopping and closing succeed, playing and rewinding fail.
   bool OpenMusic();
   bool PlayMusic();
   bool StopMusic();
@@ -40,8 +41,9 @@ class SoundControl {
 
   // When the music starts and stops.
   void MusicGameStarted();
-  void MusicClearedStep();
-  void MusicEditorEntered();
+  // A cleared board and the editor both end the tune.
+  void MusicClearedStep() { EndTune(); }
+  void MusicEditorEntered() { EndTune(); }
   void MusicEditorLeft();
 
   // The two switch commands, always enabled, checked while on.
@@ -68,6 +70,7 @@ class SoundControl {
   bool GameUnderWay() const;
   void OpenAndPlay();
   void StopAndClose();
+  void EndTune();
 
   const BoardState& m_state;
   std::unique_ptr<AudioDevice> m_device;

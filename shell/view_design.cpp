@@ -15,8 +15,9 @@ void CShelfyView::OnChangeDesign() {
     dialog.exec();
   }
   // A new character strip needs no rebuild; books and wallpaper each do.
-  if (m_pictures.m_designChanged[kBooksKind]) m_design.RebuildDerivedPictures();
-  if (m_pictures.m_designChanged[kWallpaperKind]) m_design.RebuildDerivedPictures();
+  if (m_pictures.m_designChanged[kBooksKind] || m_pictures.m_designChanged[kWallpaperKind]) {
+    m_design.RebuildDerivedPictures();
+  }
   HandOverBookStrip();
   update();
   m_game.ResumeTicks();

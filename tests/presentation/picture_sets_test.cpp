@@ -137,6 +137,19 @@ TEST(Transforms, LitAndDimmedChequerTheBookButNotTheKey) {
   }
 }
 
+// Qt reads a 32-bit RGB pixel without its top byte, and so does the key test:
+// a key pixel whose bytes were written directly stays the key.
+TEST(Transforms, TheKeyIgnoresTheTopByteOfA32BitRgbPixel) {
+  QImage frame(48, 48, QImage::Format_RGB32);
+  frame.fill(qRgb(10, 20, 30));
+  reinterpret_cast<QRgb*>(frame.scanLine(0))[1] = kColourKey & 0x00FFFFFFu;  // x + y odd
+  EXPECT_EQ(LitTransform(frame).pixel(1, 0), kColourKey);
+  EXPECT_EQ(DimTransform(frame).pixel(1, 0), kColourKey);
+  const QImage shown = ReplaceKeyColour(frame, kColourKey, 0u, QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shown.pixel(1, 0), 0u);
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+}
+
 TEST(Transforms, GoalSizeAveragesTheNonKeyPixelsOfEachBlock) {
   QImage frame(48, 48, QImage::Format_RGB32);
   frame.fill(kColourKey);

@@ -381,7 +381,8 @@ TEST_F(KeyboardTest, MenuItemsShowTheirKeysRightAligned) {
   EXPECT_EQ(m_frame->MenuAction(kNewGame)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
   menu->close();
 
-  // The measured size of an item without a key is what it always was.
+  // An item without a key is as wide as its label and the fixed extra; a key
+  // adds the gap and the right margin.
   OwnerDrawnMenuStyle style;
   QStyleOptionMenuItem option;
   option.font = menu->font();

@@ -172,7 +172,7 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   m_frame->ExecuteCommand(kEditProblem);
   ASSERT_EQ(State().m_editMode, 1);
   ASSERT_TRUE(test::WaitSettled(View()));
-  const SolveResult expected = Solve(State().m_heights, ClearedBoardFor(State().m_heights), View().Generator(),
+  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(),
                                      EditorBudgetForTest());
   ASSERT_EQ(expected.answer, SolveAnswer::kCleared);
   m_frame->Solvability().SetBudget(EditorBudgetForTest());
