@@ -1,4 +1,5 @@
 // The won game's way into the records, and the records' two commands.
+#include <QFile>
 #include <QFileInfo>
 
 #include "cp932.h"
@@ -93,7 +94,21 @@ void GameRecords::RegisterHiScore(std::uint32_t score, int chain) {
   ShowHiScoreDialog(*place);
 }
 
+void GameRecords::TakeBetterBestsFromFile() {
+  if (m_imagePath.isEmpty() || m_imagePath != m_problemPath) return;
+  const std::optional<ProblemImage> now = ReadProblemImage(QFile::encodeName(m_imagePath).toStdString());
+  // Another arrangement in the file's place is another problem.
+  if (!now || HeightsOf(*now) != HeightsOf(m_problemImage)) return;
+  const BestRecords theirs = BestRecordsOf(*now);
+  for (std::size_t mode = 0; mode < m_best.size(); ++mode) {
+    if (theirs[mode].score > m_best[mode].score) m_best[mode] = theirs[mode];
+  }
+}
+
 void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
+  // A game on another display or login may have bettered the file since it
+  // was read; the rewrite must not put an older best back over it.
+  TakeBetterBestsFromFile();
   const int mode = CurrentMode();
   BestRecord& r = m_best[static_cast<std::size_t>(mode)];
   const bool beginner = mode == 1;

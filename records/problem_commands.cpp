@@ -49,7 +49,7 @@ bool GameRecords::ReadProblemFile(const QString& path) {
   if (EditMode()) {
     // The editor takes the arrangement; the kept image and records stay.
     m_wiring.game.LoadEditorBoard(HeightsOf(*image));
-  } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTargetOf(*image))) {
+  } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTarget(HeightsOf(*image)))) {
     // A move still resolving: the game stays exactly as it was.
     return false;
   } else {

@@ -124,7 +124,6 @@ CellArray HeightsOf(const ProblemImage& image) {
   return heights;
 }
 
-CellArray FlatTargetOf(const ProblemImage& image) { return FlatTarget(HeightsOf(image)); }
 
 ProblemImage NewProblemImage(const CellArray& heights) {
   ProblemImage image{};

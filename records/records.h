@@ -92,6 +92,9 @@ class GameRecords {
   int CurrentMode() const;
 
  private:
+  // The open problem's file as it is now: where it holds a better best for a
+  // mode than the one kept, that one is kept instead.
+  void TakeBetterBestsFromFile();
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
   bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }

@@ -310,6 +310,43 @@ TEST_F(RecordsFlowTest, ProblemGames) {
   }
 }
 
+TEST_F(RecordsFlowTest, ABetterBestWrittenByAnotherGameMeanwhileIsNeverOverwritten) {
+  struct Case {
+    const char* name;
+    BestRecords meanwhile;  // what another game wrote after this one opened the file
+    bool beaten;
+  };
+  const std::vector<Case> cases = {
+      {"this mode bettered", {BestRecord{5000, 4, "Ann"}, BestRecord{4343, 2, "other"}}, false},
+      {"the other mode bettered", {BestRecord{999, 3, "Ken"}, BestRecord{6000, 5, "Bob"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ClearSettings();
+    m_asker = test::ScriptedAsker{};
+    const QString path = ProblemFile("p.shf", {BestRecord{999, 3, "Ken"}, BestRecord{4343, 2, "other"}});
+    Open();
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    ASSERT_EQ(View().Records().ProblemPath(), path);
+    ProblemFile("p.shf", c.meanwhile);
+    m_asker.m_events.clear();
+    m_asker.m_names = {"山田"};
+    WinByOneMove();
+    const std::optional<ProblemImage> after = ReadProblemImage(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(after);
+    BestRecords want = c.meanwhile;
+    if (c.beaten) want[0] = BestRecord{1000, 0, *EncodeCp932("山田")};
+    EXPECT_EQ(BestRecordsOf(*after), want);
+    if (!c.beaten) {
+      ASSERT_EQ(m_asker.Kinds(), std::vector<Kind>{Kind::kMessage});
+      EXPECT_EQ(m_asker.m_events.back().text,
+                "\"p.shf\"のベストスコアを更新できませんでした。\nベストスコアはAnnさんの5000点(最大4連鎖)です。");
+    }
+    m_frame.reset();
+  }
+}
+
 TEST_F(RecordsFlowTest, AProblemsBestNameIsCutToTenBytesAtAWholeCharacter) {
   struct Case {
     const char* typed;
