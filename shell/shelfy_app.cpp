@@ -6,6 +6,7 @@
 
 #include "desktop_integration.h"
 #include "end_signals.h"
+#include "environment.h"
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
@@ -103,6 +104,7 @@ void CShelfyApp::EndCleanly() {
 }
 
 int RunShelfy(int argc, char** argv) {
+  SettleEnvironment();
   // Pixel art scales best by whole factors.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // Read before any application object: Qt takes the startup id for its own
