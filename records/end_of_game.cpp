@@ -63,10 +63,10 @@ void GameRecords::RecordFinishedGame(int score, int maxChain) {
   if (!ProblemOpen()) RegisterHiScore(result, maxChain);
   else RegisterProblemBest(result, maxChain);
   // Posted: it takes effect once the flow and its dialogs are over.
-  if (!m_startupProblemPath.isEmpty()) m_wiring.requestClose();
+  if (!m_startupFile.isEmpty()) m_wiring.requestClose();
   if (ProblemOpen()) {
-    m_imagePath.clear();
-    m_problemPath.clear();
+    m_imageFile.clear();
+    m_problemFile.clear();
     m_problemTitle.clear();
     UpdateWindowTitle();
   }
@@ -95,8 +95,8 @@ void GameRecords::RegisterHiScore(std::uint32_t score, int chain) {
 }
 
 void GameRecords::TakeBetterBestsFromFile() {
-  if (m_imagePath.isEmpty() || m_imagePath != m_problemPath) return;
-  const std::optional<ProblemImage> now = ReadProblemImage(QFile::encodeName(m_imagePath).toStdString());
+  if (m_imageFile.isEmpty() || m_imageFile != m_problemFile) return;
+  const std::optional<ProblemImage> now = ReadProblemImage(m_imageFile.toStdString());
   // Another arrangement in the file's place is another problem.
   if (!now || HeightsOf(*now) != HeightsOf(m_problemImage)) return;
   const BestRecords theirs = BestRecordsOf(*now);

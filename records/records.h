@@ -3,6 +3,8 @@
 // that offers a won game to them. The view owns one and wires it.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -46,9 +48,12 @@ class GameRecords {
   // Loads the high-score tables.
   explicit GameRecords(RecordsWiring wiring);
 
-  // The problem file.
-  bool ReadProblemFile(const QString& path);
-  bool WriteNewProblemFile(const QString& path);
+  // The problem file. A path is the system's bytes; the text forms are for
+  // names the file dialogs give, which are always valid text.
+  bool ReadProblemFile(const QByteArray& file);
+  bool ReadProblemFile(const QString& path) { return ReadProblemFile(QFile::encodeName(path)); }
+  bool WriteNewProblemFile(const QByteArray& file);
+  bool WriteNewProblemFile(const QString& path) { return WriteNewProblemFile(QFile::encodeName(path)); }
   bool RewriteProblemFile();
   void UpdateWindowTitle();
   // A random game starts: the problem and the start-up mark are forgotten.
@@ -57,14 +62,16 @@ class GameRecords {
   // a random game.
   void StartupRead();
   // The file named on the command line, read by StartupRead.
-  void SetStartupProblem(const QString& path) { m_startupProblemPath = path; }
+  void SetStartupProblem(const QByteArray& file) { m_startupFile = file; }
+  void SetStartupProblem(const QString& path) { m_startupFile = QFile::encodeName(path); }
 
   // The open problem: its absolute path and its title, empty when none. The
   // start-up problem stays marked while it is open: winning it ends the program.
-  bool ProblemOpen() const { return !m_problemPath.isEmpty(); }
-  const QString& ProblemPath() const { return m_problemPath; }
+  bool ProblemOpen() const { return !m_problemFile.isEmpty(); }
+  const QByteArray& ProblemFile() const { return m_problemFile; }
+  QString ProblemPath() const { return QFile::decodeName(m_problemFile); }
   const QString& ProblemTitle() const { return m_problemTitle; }
-  const QString& StartupProblemPath() const { return m_startupProblemPath; }
+  QString StartupProblemPath() const { return QFile::decodeName(m_startupFile); }
   // The editor works on a new problem of its own: the one in play (if any)
   // waits until it is left.
   void EditorEntered();
@@ -102,18 +109,19 @@ class GameRecords {
   QString ProblemFolder() const;
 
   RecordsWiring m_wiring;
-  QString m_problemPath;
+  // Absolute, as the system's bytes.
+  QByteArray m_problemFile;
   QString m_problemTitle;
-  QString m_startupProblemPath;
+  QByteArray m_startupFile;
   // The problem in play while the editor is on.
-  QString m_keptPath;
+  QByteArray m_keptFile;
   QString m_keptTitle;
   HiScores m_tables;
   ProblemImage m_problemImage{};
   BestRecords m_best{};
   // The file m_problemImage was read from for play; empty once that problem
   // is closed, so an editor never rewrites its file from another arrangement.
-  QString m_imagePath;
+  QByteArray m_imageFile;
 };
 
 }  // namespace shelfy

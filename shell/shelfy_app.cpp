@@ -29,6 +29,8 @@ QByteArray ReadResourceFile(const QString& path) {
 
 CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance)
     : QApplication(argc, argv), m_instance(std::move(instance)) {
+  // Qt has taken its own options out by now, as arguments() has.
+  if (argc > 1) m_startupFile = QByteArray(argv[1]);
   setApplicationName(QString::fromLatin1(kApplicationName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
@@ -51,6 +53,7 @@ bool CShelfyApp::InitInstance() {
   // Frame and view: constructing the frame constructs the view, then the
   // frame builds its toolbar, status bar and menus and restores its placement.
   m_mainFrame = std::make_unique<CMainFrame>(m_pictures, arguments());
+  if (!m_startupFile.isEmpty()) m_mainFrame->View().Records().SetStartupProblem(m_startupFile);
   // The view's first initial update: custom pictures, off-screen surface, the
   // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();

@@ -43,6 +43,9 @@ class CShelfyApp : public QApplication {
   std::unique_ptr<SingleInstance> m_instance;
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<EndSignals> m_endSignals;
+  // The problem file named on the command line, as the system's bytes: a name
+  // that is no valid text still opens.
+  QByteArray m_startupFile;
 };
 
 // The whole life of the process: the single-instance check before any

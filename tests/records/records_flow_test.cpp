@@ -2,6 +2,8 @@
 // through the real view and window with scripted answers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -345,6 +347,28 @@ TEST_F(RecordsFlowTest, ABetterBestWrittenByAnotherGameMeanwhileIsNeverOverwritt
     }
     m_frame.reset();
   }
+}
+
+TEST_F(RecordsFlowTest, AProblemWhoseNameIsNoValidTextOpensAndIsRewrittenInPlace) {
+  // A folder and a file name with bytes that no text encoding takes back.
+  const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xff\xfe";
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray file = folder + "/p\xff.shf";
+  ASSERT_TRUE(WriteProblemImage(file.toStdString(),
+                                RewrittenImage(NewProblemImage(OneMoveFromFlat()), {BestRecord{999, 3, "Ken"}, BestRecord{}})));
+  Open();
+  Records().SetStartupProblem(file);
+  Records().StartupRead();
+  ASSERT_TRUE(Records().ProblemOpen()) << "the file was refused";
+  EXPECT_EQ(Records().ProblemFile(), file);
+  EXPECT_EQ(View().State().m_heights, OneMoveFromFlat());
+  m_asker.m_events.clear();
+  m_asker.m_names = {"山田"};
+  WinByOneMove();
+  const std::optional<ProblemImage> after = ReadProblemImage(file.toStdString());
+  ASSERT_TRUE(after);
+  EXPECT_EQ(BestRecordsOf(*after)[0].score, 1000u) << "the best went into that very file";
+  EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files).size(), 0) << "no file of a mangled name beside it";
 }
 
 TEST_F(RecordsFlowTest, AProblemsBestNameIsCutToTenBytesAtAWholeCharacter) {
