@@ -8,7 +8,7 @@ namespace {
 
 // "Biginner" is spelled as the game has always stored it; players' settings
 // files depend on it.
-constexpr std::array<SettingRow, 13> kRows = {{
+constexpr std::array<SettingRow, 14> kRows = {{
     {Setting::kBgm, "BGM", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kSound, "Sound", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kBeginner, "Biginner", SettingType::kSwitch, 1, 0, 1, nullptr, false},
@@ -22,6 +22,7 @@ constexpr std::array<SettingRow, 13> kRows = {{
     {Setting::kHiScore, "HiScore%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kHiScorer, "HiScorer%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kHiRenkon, "HiRenkon%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
+    {Setting::kBarState, "State", SettingType::kBytes, 0, 0, 0, nullptr, false, "ControlBars"},
 }};
 
 constexpr bool RowsInEnumOrder() {

@@ -1,8 +1,8 @@
 // The problem editor: the game view turned into a workbench for problem
 // files. Entering keeps the game in play aside; leaving puts it back exactly.
 // Moves in the editor are the engine's own (it knows m_editMode); this adds
-// entering and leaving, the change level of the two change commands, and
-// the commands' rules.
+// entering and leaving and the change level of the two change commands; the
+// commands' rules are the command table's.
 #pragma once
 
 #include <QString>
@@ -54,10 +54,6 @@ class ProblemEditor {
   void OnChangeToBook();
 
   bool Active() const { return m_w.state.m_editMode != 0; }
-  // The command rules: edit (enabled, checked) and the two change commands.
-  bool EditCommandEnabled() const { return Active() || m_w.problemPath.isEmpty(); }
-  bool EditCommandChecked() const { return Active(); }
-  bool ChangeCommandsEnabled() const { return Active(); }
 
  private:
   bool Enter(bool ask);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "asker.h"
+#include "records_asker.h"
 #include "board_state.h"
 #include "high_scores.h"
 #include "problem_file.h"
@@ -23,7 +23,7 @@ struct RecordsWiring {
   BoardState& state;
   Game& game;
   SettingsStore& settings;
-  std::function<Asker&()> asker;
+  std::function<RecordsAsker&()> asker;
   // The view's fields: the open problem and the start-up mark.
   QString& problemPath;
   QString& problemTitle;
@@ -88,7 +88,7 @@ class GameRecords {
   bool RefuseUnstorableBoard();
   bool ProblemOpen() const { return !m_wiring.problemPath.isEmpty(); }
   bool EditMode() const { return m_wiring.state.m_editMode != 0; }
-  Asker& Ask() { return m_wiring.asker(); }
+  RecordsAsker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
 
   RecordsWiring m_wiring;

@@ -44,13 +44,9 @@ class SoundControl {
   void MusicEditorEntered();
   void MusicEditorLeft();
 
-  // The two switch commands, always enabled, checked while on.
+  // The two switch commands.
   void ToggleMusic();
   void ToggleEffects();
-  bool MusicSwitchEnabled() const { return true; }
-  bool EffectsSwitchEnabled() const { return true; }
-  bool MusicSwitchChecked() const { return m_bgmOn != 0; }
-  bool EffectsSwitchChecked() const { return m_soundOn != 0; }
 
   std::string m_bgmFile;
   int m_bgmLoop = 1;  // nothing clears it

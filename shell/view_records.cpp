@@ -11,7 +11,7 @@ RecordsWiring CShelfyView::WireRecords() {
       m_state,
       m_game,
       m_settings,
-      [this]() -> Asker& { return *m_asker; },
+      [this]() -> RecordsAsker& { return *m_asker; },
       m_problemPath,
       m_problemTitle,
       m_startupProblemPath,

@@ -93,17 +93,16 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kCheckSolvable, {"----E--", "-------"}},
       {kNextMove, {"--E----", "-------"}},
   };
-  // Every row has its handler now: the rule alone decides.
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = StatesWithSettling();
   for (const Command& c : CommandTable()) {
     ASSERT_TRUE(expected.count(c.id)) << c.id;
+    // Every row runs a handler, so the rule alone decides.
+    EXPECT_NE(HandlerFor(c), nullptr) << c.id;
     const Expected& e = expected.at(c.id);
     for (std::size_t k = 0; k < states.size(); ++k) {
-      const bool ruleEnables = !c.enabled || c.enabled(states[k]);
-      EXPECT_EQ(ruleEnables, e.enabled[k] == 'E') << "id " << c.id << " state " << k;
+      EXPECT_EQ(IsEnabled(c, states[k]), e.enabled[k] == 'E') << "id " << c.id << " state " << k;
       EXPECT_EQ(IsChecked(c, states[k]), e.checked[k] == 'C') << "id " << c.id << " state " << k;
-      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables) << "id " << c.id << " state " << k;
     }
     // Exactly the rows with a check rule are checkable.
     EXPECT_EQ(c.checked != nullptr, std::string(e.checked).find('C') != std::string::npos) << c.id;

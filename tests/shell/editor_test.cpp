@@ -564,7 +564,7 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   StartPlaying();
   CMainFrame& f = *m_frame;
   auto checked = [&](int id) {
-    f.UpdatePopup(0);
+    f.UpdateActions();
     return f.MenuAction(id)->isChecked();
   };
   EXPECT_TRUE(f.CommandEnabled(command::kEditProblem));
@@ -582,7 +582,7 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   }
   // The toolbar's buttons run the same commands.
   Select(CellPos{0, 0});
-  f.UpdateToolbar();
+  f.UpdateActions();
   ASSERT_TRUE(f.ToolbarAction(command::kToPillar)->isEnabled());
   f.ToolbarAction(command::kToPillar)->trigger();
   EXPECT_EQ(State().m_heights[0], kPillar);

@@ -240,7 +240,7 @@ TEST_F(FrameTest, ClosingWritesThePlacementAndTheBarState) {
   Create();
   EXPECT_EQ(m_frame->toolBarArea(m_frame->ToolBar()), Qt::LeftToolBarArea);
   EXPECT_TRUE(m_frame->statusBar()->isHidden());
-  m_frame->UpdatePopup(2);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kToolbar)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kStatusBar)->isChecked());
   ExpectClientAreaHeld("restored");
@@ -314,7 +314,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked[0], QString::fromUtf8(texts::kModeSwitchPlaying));
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, heights);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 
@@ -340,7 +340,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked.size(), asked);
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, finished);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 }

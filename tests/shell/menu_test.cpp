@@ -449,7 +449,7 @@ TEST_F(MenuBarTest, PopupsShowTheRulesWhenTheyOpen) {
   CShelfyView& view = m_frame->View();
   view.State().m_viewpointEnabled = 0;
   view.State().m_hintShown = 1;
-  m_frame->UpdatePopup(2);
+  m_frame->UpdateActions();
   EXPECT_FALSE(m_frame->MenuAction(kViewpoint)->isEnabled());
   EXPECT_TRUE(m_frame->MenuAction(kHint)->isChecked());
   view.State().m_viewpointEnabled = 1;
