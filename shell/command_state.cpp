@@ -22,7 +22,6 @@ CommandState ReadCommandState(const CShelfyView& view, const QWidget& toolBar, c
   c.viewpointEnabled = s.m_viewpointEnabled != 0;
   c.pillarsShown = s.m_pillarsShown != 0;
   c.hintShown = s.m_hintShown != 0;
-  c.goalShown = view.m_goalShown != 0;
   c.bgmOn = view.m_bgmOn != 0;
   c.soundOn = view.m_soundOn != 0;
   c.beginnerMode = game.BeginnerMode();

@@ -20,7 +20,6 @@ struct CommandState {
   bool viewpointEnabled = false;
   bool pillarsShown = true;
   bool hintShown = false;
-  bool goalShown = false;
   bool bgmOn = false;
   bool soundOn = false;
   bool beginnerMode = false;
