@@ -161,14 +161,24 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
     EXPECT_EQ(m_frame->toolBarArea(bar), area);
   }
   EXPECT_EQ(m_frame->size(), top);
+  // The two items' check marks, toolbar and status bar, as the menu shows them.
+  auto marks = [this] {
+    m_frame->UpdateActions();
+    return std::pair(m_frame->MenuAction(kToolbar)->isChecked(), m_frame->MenuAction(kStatusBar)->isChecked());
+  };
+  EXPECT_EQ(marks(), std::pair(true, true));
   m_frame->ExecuteCommand(kToolbar);
   ExpectClientAreaHeld("toolbar hidden");
   EXPECT_LT(m_frame->height(), top.height());
+  EXPECT_EQ(marks(), std::pair(false, true));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both hidden");
+  EXPECT_EQ(marks(), std::pair(false, false));
   m_frame->ExecuteCommand(kToolbar);
+  EXPECT_EQ(marks(), std::pair(true, false));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both back");
+  EXPECT_EQ(marks(), std::pair(true, true));
   EXPECT_EQ(m_frame->size(), top);
 
   // Floating: dragged out by its handle and let go far from every edge.
