@@ -1,5 +1,6 @@
-// Everything that asks the player goes through this, so tests can script
-// the answers while the program shows real dialogs.
+// Questions, notices and file choosers go through this, so tests can script
+// the answers while the program shows real dialogs. A layer with dialogs of
+// its own extends it with them.
 #pragma once
 
 #include <QString>

@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
-#include "records_asker.h"
 #include "board_state.h"
 #include "high_scores.h"
 #include "problem_file.h"
+#include "records_asker.h"
 
 namespace shelfy {
 
