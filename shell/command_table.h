@@ -111,8 +111,7 @@ const char* ShortcutFor(int id);
 
 // The handler that runs for an id (that of the row it is handled as).
 CommandHandler HandlerFor(const Command& command);
-// The rules, for the menu items, the toolbar buttons, the keys and the tests
-// alike.
+// The rules every menu item, toolbar button and key of a command follows.
 bool IsEnabled(const Command& command, const CommandState& state);
 bool IsChecked(const Command& command, const CommandState& state);
 
