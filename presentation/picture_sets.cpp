@@ -259,9 +259,9 @@ void DesignPictures::RestoreDesign(const StoredDesign& stored) {
   m_sets.m_wallpaperOption = stored.wallpaperOption;
 }
 
-void DesignPictures::ResetDesign() {
+void DesignPictures::ResetDesign(int wallpaperOption) {
   m_designCustom = 0;
-  m_sets.m_wallpaperOption = kDefaultWallpaperOption;
+  m_sets.m_wallpaperOption = wallpaperOption;
   m_sets.m_designChanged = {};
   BuildDefaultPictures();
 }

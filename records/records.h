@@ -10,11 +10,11 @@
 #include <functional>
 #include <optional>
 
-#include "asker.h"
 #include "board_state.h"
 #include "game.h"
 #include "high_scores.h"
 #include "problem_file.h"
+#include "records_asker.h"
 
 namespace shelfy {
 
@@ -25,7 +25,7 @@ class SettingsStore;
 struct RecordsWiring {
   Game& game;
   SettingsStore& settings;
-  std::function<Asker&()> asker;
+  std::function<RecordsAsker&()> asker;
   std::function<bool()> soundOn;
   std::function<void()> playFanfare;
   std::function<void(const QString&)> setCaption;
@@ -105,7 +105,7 @@ class GameRecords {
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
   bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }
-  Asker& Ask() { return m_wiring.asker(); }
+  RecordsAsker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
 
   RecordsWiring m_wiring;

@@ -82,7 +82,7 @@ void CShelfyView::OnInitialUpdate() {
   m_records.StartupRead();
 }
 
-void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
+void CShelfyView::SetAsker(RecordsAsker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
 
 bool CShelfyView::LoadDesignFile(int kind, const QString& path) {
   if (!m_design.LoadDesignFile(kind, path)) return false;

@@ -46,13 +46,9 @@ class SoundControl {
   void MusicEditorEntered() { EndTune(); }
   void MusicEditorLeft();
 
-  // The two switch commands, always enabled, checked while on.
+  // The two switch commands.
   void ToggleMusic();
   void ToggleEffects();
-  bool MusicSwitchEnabled() const { return true; }
-  bool EffectsSwitchEnabled() const { return true; }
-  bool MusicSwitchChecked() const { return m_bgmOn != 0; }
-  bool EffectsSwitchChecked() const { return m_soundOn != 0; }
 
   // The switches as stored; setting one plays or stops nothing.
   bool MusicOn() const { return m_bgmOn != 0; }

@@ -25,17 +25,9 @@ void CShelfyView::OnChangeDesign() {
 
 void CShelfyView::ResetDesign() {
   StoreDefaultDesign(m_settings);
-  m_design.ResetDesign();
+  m_design.ResetDesign(DefaultWallpaperOption());
   HandOverBookStrip();
   update();
-}
-
-bool CShelfyView::DesignResettable() const {
-  if (m_design.m_designCustom) return true;
-  for (Byte changed : m_pictures.m_designChanged) {
-    if (changed) return true;
-  }
-  return false;
 }
 
 }  // namespace shelfy

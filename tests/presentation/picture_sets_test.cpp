@@ -247,9 +247,9 @@ TEST_F(PictureSetsTest, RestoreLoadsStoredFilesAndSkipsBrokenOnesSilently) {
 TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {
   m_sets.m_wallpaperOption = 0;
   const std::vector<qint64> before = Fingerprint();
-  m_design.RestoreDesign(StoredDesign{});
+  m_design.RestoreDesign(StoredDesign{{}, kWallpaperCentred});
   EXPECT_EQ(Fingerprint(), before);
-  EXPECT_EQ(m_sets.m_wallpaperOption, 2);
+  EXPECT_EQ(m_sets.m_wallpaperOption, kWallpaperCentred);
   EXPECT_EQ(m_design.m_designCustom, 0);
 }
 
@@ -337,8 +337,8 @@ TEST_F(PictureSetsTest, ResetBringsTheBuiltInDesignBackEvenWhenNothingWasLoaded)
   m_design.m_designCustom = 1;
   // The fixtures stand in for custom pictures; reset brings the built-in ones back.
   ASSERT_EQ(m_sets.m_bookFrames.Count(), 11);
-  m_design.ResetDesign();
-  EXPECT_EQ(m_sets.m_wallpaperOption, 2);
+  m_design.ResetDesign(kWallpaperCentred);
+  EXPECT_EQ(m_sets.m_wallpaperOption, kWallpaperCentred);
   EXPECT_EQ(m_design.m_designCustom, 0);
   EXPECT_EQ(m_sets.m_designChanged, (std::array<Byte, 4>{}));
   EXPECT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);

@@ -170,14 +170,24 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
     EXPECT_EQ(m_frame->toolBarArea(bar), area);
   }
   EXPECT_EQ(m_frame->size(), top);
+  // The two items' check marks, toolbar and status bar, as the menu shows them.
+  auto marks = [this] {
+    m_frame->UpdateActions();
+    return std::pair(m_frame->MenuAction(kToolbar)->isChecked(), m_frame->MenuAction(kStatusBar)->isChecked());
+  };
+  EXPECT_EQ(marks(), std::pair(true, true));
   m_frame->ExecuteCommand(kToolbar);
   ExpectClientAreaHeld("toolbar hidden");
   EXPECT_LT(m_frame->height(), top.height());
+  EXPECT_EQ(marks(), std::pair(false, true));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both hidden");
+  EXPECT_EQ(marks(), std::pair(false, false));
   m_frame->ExecuteCommand(kToolbar);
+  EXPECT_EQ(marks(), std::pair(true, false));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both back");
+  EXPECT_EQ(marks(), std::pair(true, true));
   EXPECT_EQ(m_frame->size(), top);
 
   // Floating: dragged out by its handle and let go far from every edge.
@@ -249,7 +259,7 @@ TEST_F(FrameTest, ClosingWritesThePlacementAndTheBarState) {
   Create();
   EXPECT_EQ(m_frame->toolBarArea(m_frame->ToolBar()), Qt::LeftToolBarArea);
   EXPECT_TRUE(m_frame->statusBar()->isHidden());
-  m_frame->UpdatePopup(2);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kToolbar)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kStatusBar)->isChecked());
   ExpectClientAreaHeld("restored");
@@ -323,7 +333,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked[0], QString::fromUtf8(texts::kModeSwitchPlaying));
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, heights);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 
@@ -349,7 +359,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked.size(), asked);
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, finished);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 }
