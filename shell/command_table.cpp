@@ -9,7 +9,7 @@ namespace shelfy {
 
 namespace {
 
-bool InPlay(const CommandState& s) { return s.phase == Idle || s.phase == Selected; }
+bool InPlay(const CommandState& s) { return PhaseInPlay(s.phase); }
 
 bool NewGameEnabled(const CommandState& s) { return s.newGameEnabled; }
 bool ProblemOpen(const CommandState& s) { return s.problemOpen; }
