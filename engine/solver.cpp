@@ -461,8 +461,6 @@ SolveResult Solve(const CellArray& heights, const CellArray& target, const Rando
 
 std::optional<SolverMove> NextSolverMove(const BoardState& state, const Random& generator,
                                          const SolverBudget& budget) {
-  const bool inPlay = state.m_phase == Idle || state.m_phase == Selected;
-  if (!inPlay || state.m_pendingSteps > 1 || state.m_chainPending || state.m_pillarMoveState != 0) return std::nullopt;
   const SolveResult r = Solve(state.m_heights, state.m_target, generator, budget);
   if (r.answer != SolveAnswer::kCleared || r.moves.empty()) return std::nullopt;
   return r.moves.front();
