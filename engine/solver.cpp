@@ -172,22 +172,20 @@ Stage Planner::Breadth(const CellArray& root, std::uint32_t draws, Model model, 
     next.clear();
     for (std::int32_t parent : frontier) {
       const Key key = m_table[parent].key;
-      const bool more = m_rules.Expand(key, model,
-                               [&](int from, int to, const CellArray& child, const Key& childKey) {
-                                 if (Stop() || m_nodes >= stopAt) return false;
-                                 if (MemorySpent(m_nodes, StageAllowance(m_budget),
-                                                 [&](std::size_t n) { return m_table.BytesAfter(n); }))
-                                   return false;
-                                 ++m_nodes;
-                                 const std::int32_t c = m_table.Insert(childKey, parent, from, to);
-                                 if (c < 0) return true;
-                                 if (m_rules.IsTarget(child)) {
-                                   m_foundNode = c;
-                                   return false;
-                                 }
-                                 next.push_back(c);
-                                 return true;
-                               });
+      const bool more = m_rules.Expand(key, model, [&](int from, int to, const CellArray& child, const Key& childKey) {
+        if (Stop() || m_nodes >= stopAt) return false;
+        if (MemorySpent(m_nodes, StageAllowance(m_budget), [&](std::size_t n) { return m_table.BytesAfter(n); }))
+          return false;
+        ++m_nodes;
+        const std::int32_t c = m_table.Insert(childKey, parent, from, to);
+        if (c < 0) return true;
+        if (m_rules.IsTarget(child)) {
+          m_foundNode = c;
+          return false;
+        }
+        next.push_back(c);
+        return true;
+      });
       if (m_foundNode >= 0) return Stage::kFound;
       // A full table proves nothing, not even that no shorter way exists.
       if (!more) return Stage::kStopped;

@@ -391,12 +391,10 @@ TEST(Solver, BreadthFirstBelowTheFirstAnswerFindsTheShortest) {
     std::size_t shortest;
   };
   const Case cases[] = {
-      {"a book two cells off", pillarsWith({{0, 2}, {0, 4}, {0, 5}, {1, 2}, {1, 4}, {2, 2}, {4, 0}, {4, 4}, {5, 0}},
-                                           {{1, 1, 5}, {5, 3, 3}}),
-       2},
-      {"a book round a wall of pillars", pillarsWith({{1, 0}, {1, 2}, {2, 0}, {2, 4}, {2, 5}, {3, 0}, {4, 0}, {4, 2}, {5, 5}},
-                                           {{0, 0, 5}, {5, 0, 3}}),
-       3},
+      {"a book across pillars",
+       pillarsWith({{0, 2}, {0, 4}, {0, 5}, {1, 2}, {1, 4}, {2, 2}, {4, 0}, {4, 4}, {5, 0}}, {{1, 1, 5}, {5, 3, 3}}), 2},
+      {"a book round a wall of pillars",
+       pillarsWith({{1, 0}, {1, 2}, {2, 0}, {2, 4}, {2, 5}, {3, 0}, {4, 0}, {4, 2}, {5, 5}}, {{0, 0, 5}, {5, 0, 3}}), 3},
   };
   for (const Case& c : cases) {
     HeadlessGame g(1);
