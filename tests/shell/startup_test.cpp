@@ -12,6 +12,7 @@
 
 #include <map>
 
+#include "desktop_integration.h"
 #include "single_instance.h"
 
 namespace shelfy {
@@ -169,7 +170,8 @@ TEST_F(StartupTest, StartRegistersTheFileTypeAndTheNextStartRewritesNothing) {
   QFile entry(DataHome() + QStringLiteral("/applications/com.corvanel.Shelfy.OpenProblem.desktop"));
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QString executable = QFileInfo(QStringLiteral(SHELFY_EXECUTABLE)).canonicalFilePath();
-  EXPECT_TRUE(entry.readAll().contains("\nExec=\"" + executable.toUtf8() + "\" %f\n"));
+  // The build folder is one nobody else may write, so the start registers it.
+  EXPECT_TRUE(entry.readAll().contains("\nExec=" + *QuoteExecArgument(executable) + " %f\n"));
 
   game.kill();
   ASSERT_TRUE(game.waitForFinished(5000));
