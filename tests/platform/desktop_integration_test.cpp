@@ -16,7 +16,10 @@
 #include <map>
 #include <tuple>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -499,6 +502,75 @@ TEST_F(DesktopIntegrationTest, LaunchersStartTheRegisteredProgramWithTheFile) {
           << (gnome ? " on GNOME" : "");
     }
   }
+}
+
+// The environment as a start finds it, restored afterwards.
+class DesktopEnvironmentTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS"};
+  void SetUp() override {
+    Core();
+    for (const char* name : kNames) m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : m_saved) {
+      if (value) {
+        qputenv(name, *value);
+      } else {
+        qunsetenv(name);
+      }
+    }
+  }
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+TEST_F(DesktopEnvironmentTest, RelativeBaseFoldersGiveWayToTheDefaultsForQtAsWell) {
+  const QString home = qEnvironmentVariable("HOME");
+  qputenv("XDG_CONFIG_HOME", "rel/config");
+  qputenv("XDG_DATA_HOME", "rel/data");
+  qputenv("XDG_CACHE_HOME", "rel/cache");
+  qputenv("XDG_DATA_DIRS", "rel/a:/usr/share:rel/b");
+  SettleDesktopEnvironment();
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_DATA_HOME"));
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_CACHE_HOME"));
+  EXPECT_EQ(qgetenv("XDG_DATA_DIRS"), QByteArray("/usr/share"));
+  const std::optional<DesktopFolders> folders = DesktopFolders::FromEnvironment();
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(folders->configHome, home + QStringLiteral("/.config"));
+  EXPECT_EQ(folders->dataHome, home + QStringLiteral("/.local/share"));
+  // Qt reads the same, so the settings land beside what the desktop sees.
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), folders->configHome);
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), folders->dataHome);
+}
+
+TEST_F(DesktopEnvironmentTest, WithoutAHomeNoFolderComesFromTheRoot) {
+  for (const QByteArray& home : {QByteArray(), QByteArray("/"), QByteArray("relative/home")}) {
+    if (home.isEmpty()) {
+      qunsetenv("HOME");
+    } else {
+      qputenv("HOME", home);
+    }
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_FALSE(DesktopFolders::FromEnvironment()) << home.toStdString();
+    // Named absolutely, the folders need no home.
+    qputenv("XDG_DATA_HOME", "/data/home");
+    qputenv("XDG_CONFIG_HOME", "/config/home");
+    const std::optional<DesktopFolders> named = DesktopFolders::FromEnvironment();
+    ASSERT_TRUE(named) << home.toStdString();
+    EXPECT_EQ(named->dataHome, QStringLiteral("/data/home"));
+    EXPECT_EQ(named->configHome, QStringLiteral("/config/home"));
+  }
+  // A start without HOME takes the account's own home folder, if it has one.
+  qunsetenv("HOME");
+  SettleDesktopEnvironment();
+  const passwd* account = ::getpwuid(::geteuid());
+  struct stat info {};
+  const bool usable = account && std::strcmp(account->pw_dir, "/") != 0 && ::stat(account->pw_dir, &info) == 0 &&
+                      S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+  EXPECT_EQ(qgetenv("HOME"), usable ? QByteArray(account->pw_dir) : QByteArray());
+  EXPECT_NE(qgetenv("HOME"), QByteArray("/"));
 }
 
 }  // namespace
