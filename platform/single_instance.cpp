@@ -186,7 +186,7 @@ bool WaitFor(int fd, short events, int timeoutMs) {
 enum class Exchange { kAnswered, kNobodyListens, kClosed, kSilent };
 
 // One attempt at handing over within `timeoutMs`.
-Exchange Exchange1(const QString& socketPath, const ActivationRequest& request, int timeoutMs) {
+Exchange TryHandOver(const QString& socketPath, const ActivationRequest& request, int timeoutMs) {
   sockaddr_un address{};
   if (!FillAddress(socketPath, &address)) return Exchange::kNobodyListens;
   const int fd = OpenSocket();
@@ -252,7 +252,7 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::TryBecomeFirst() { return m_lock.isLocked() || m_lock.tryLock(0); }
 
 bool SingleInstance::HandOver(const ActivationRequest& request, int timeoutMs) {
-  return Exchange1(m_address.socketPath, request, timeoutMs) == Exchange::kAnswered;
+  return TryHandOver(m_address.socketPath, request, timeoutMs) == Exchange::kAnswered;
 }
 
 HandOverOutcome SingleInstance::HandOverPatiently(const ActivationRequest& request, const HandOverPatience& patience) {
@@ -269,7 +269,7 @@ HandOverOutcome SingleInstance::HandOverPatiently(const ActivationRequest& reque
     if (TryBecomeFirst()) return HandOverOutcome::kNowFirst;
     const qint64 left = deadline.remainingTime();
     if (left <= 0) return HandOverOutcome::kNoAnswer;
-    switch (Exchange1(m_address.socketPath, request, int(std::max<qint64>(1, left)))) {
+    switch (TryHandOver(m_address.socketPath, request, int(std::max<qint64>(1, left)))) {
       case Exchange::kAnswered: return HandOverOutcome::kAnswered;
       case Exchange::kSilent: return HandOverOutcome::kNoAnswer;
       // Not listening yet, or too busy: again in a moment.

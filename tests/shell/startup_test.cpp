@@ -226,11 +226,16 @@ TEST_F(StartupTest, RelativeBaseFoldersAreIgnoredByTheGameAndTheTools) {
 TEST_F(StartupTest, NoHomeCreatesNothingAtTheRoot) {
   const bool configBefore = QFileInfo::exists(QStringLiteral("/.config"));
   const bool localBefore = QFileInfo::exists(QStringLiteral("/.local"));
+  QTemporaryDir fresh;
+  const QString data = fresh.path() + QStringLiteral("/data");
+  const QString config = fresh.path() + QStringLiteral("/config");
   m_environment.remove(QStringLiteral("HOME"));
+  m_environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+  m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
   QProcess& game = Start();
   ASSERT_TRUE(WaitListening(game));
   // The folders the environment names absolutely are the ones used.
-  EXPECT_TRUE(WaitRegistered(game, DataHome(), ConfigHome()));
+  EXPECT_TRUE(WaitRegistered(game, data, config));
   EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.config")), configBefore);
   EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.local")), localBefore);
 }
@@ -239,6 +244,10 @@ TEST_F(StartupTest, NoHomeCreatesNothingAtTheRoot) {
 // so none is written and none becomes the default; the game runs.
 TEST_F(StartupTest, ProgramInAFolderNamedWithoutAnEncodingRunsAndRegistersNothing) {
   QTemporaryDir root;
+  const QString data = root.path() + QStringLiteral("/data");
+  const QString config = root.path() + QStringLiteral("/config");
+  m_environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+  m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
   const QByteArray folder = QFile::encodeName(root.path()) + "/ff\xff";
   ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
   const QByteArray copy = folder + "/shelfy";
@@ -264,10 +273,10 @@ TEST_F(StartupTest, ProgramInAFolderNamedWithoutAnEncodingRunsAndRegistersNothin
   // once its tools have run, the handler never.
   QElapsedTimer clock;
   clock.start();
-  while (!QFile::exists(DataHome() + QStringLiteral("/mime/mime.cache")) && clock.elapsed() < 15000) game->waitForFinished(50);
-  EXPECT_TRUE(QFile::exists(DataHome() + QStringLiteral("/mime/mime.cache")));
-  EXPECT_FALSE(QFile::exists(DataHome() + QStringLiteral("/applications/com.corvanel.Shelfy.OpenProblem.desktop")));
-  QFile defaults(ConfigHome() + QStringLiteral("/mimeapps.list"));
+  while (!QFile::exists(data + QStringLiteral("/mime/mime.cache")) && clock.elapsed() < 15000) game->waitForFinished(50);
+  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/mime/mime.cache")));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/applications/com.corvanel.Shelfy.OpenProblem.desktop")));
+  QFile defaults(config + QStringLiteral("/mimeapps.list"));
   EXPECT_FALSE(defaults.open(QIODevice::ReadOnly) && defaults.readAll().contains("application/x-shelfy-problem="));
   EXPECT_EQ(game->state(), QProcess::Running);
   // QTemporaryDir cannot spell the name either.
