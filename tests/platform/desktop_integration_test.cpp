@@ -496,7 +496,7 @@ TEST_F(DesktopIntegrationTest, LaunchersStartTheRegisteredProgramWithTheFile) {
       // The program runs detached from the launcher.
       QElapsedTimer clock;
       clock.start();
-      while (!QFile::exists(log) && clock.elapsed() < 10000) QThread::msleep(20);
+      while (!ReadFile(log).endsWith('\n') && clock.elapsed() < 10000) QThread::msleep(20);
       EXPECT_EQ(ReadFile(log), QFile::encodeName(sample) + '\n')
           << c.folder.toStdString() << ": " << launches[i].first.toStdString() << ' ' << launches[i].second.front().toStdString()
           << (gnome ? " on GNOME" : "");
@@ -571,6 +571,23 @@ TEST_F(DesktopEnvironmentTest, WithoutAHomeNoFolderComesFromTheRoot) {
                       S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
   EXPECT_EQ(qgetenv("HOME"), usable ? QByteArray(account->pw_dir) : QByteArray());
   EXPECT_NE(qgetenv("HOME"), QByteArray("/"));
+}
+
+TEST_F(DesktopEnvironmentTest, RefreshToolsWriteWhereTheRegistrationDid) {
+  QTemporaryDir root;
+  DesktopFolders folders;
+  folders.dataHome = root.path() + QStringLiteral("/data");
+  folders.configHome = root.path() + QStringLiteral("/config");
+  folders.dataDirs = {QStringLiteral("/usr/share")};
+  // The environment names other folders.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + QStringLiteral("/elsewhere")));
+  StartRefresh({{QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("a.desktop"), QString::fromLatin1(kMime)}}}, folders);
+  const QString list = folders.configHome + QStringLiteral("/mimeapps.list");
+  QElapsedTimer clock;
+  clock.start();
+  while (!ReadFile(list).contains("a.desktop") && clock.elapsed() < 20000) QThread::msleep(20);
+  EXPECT_TRUE(ReadFile(list).contains(QByteArray(kMime) + "=a.desktop"));
+  EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/elsewhere")));
 }
 
 }  // namespace

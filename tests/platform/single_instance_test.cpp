@@ -304,7 +304,8 @@ TEST_F(PatientHandOverTest, FirstThatIsStillStartingIsWaitedFor) {
   std::thread second([&] {
     SingleInstance instance(Address());
     asking = true;
-    outcome = instance.HandOverPatiently({"token-7", {}}, {20000, 0, 10});
+    // No patience but the allowance for a first that took the lock just now.
+    outcome = instance.HandOverPatiently({"token-7", {}}, {0, 20000, 10});
   });
   while (!asking) std::this_thread::yield();
   first.write("go\n");

@@ -241,9 +241,11 @@ TEST_F(StartupTest, NoHomeCreatesNothingAtTheRoot) {
 }
 
 // The game run from a folder whose name is no UTF-8: no entry can name it,
-// so none is written and none becomes the default; the game runs.
+// so none is written and none becomes the default; the game runs. The
+// folder lies beside the build, which nobody else may write either.
 TEST_F(StartupTest, ProgramInAFolderNamedWithoutAnEncodingRunsAndRegistersNothing) {
-  QTemporaryDir root;
+  QTemporaryDir root(QFileInfo(QStringLiteral(SHELFY_EXECUTABLE)).absolutePath() + QStringLiteral("/encoding-test-XXXXXX"));
+  ASSERT_TRUE(root.isValid());
   const QString data = root.path() + QStringLiteral("/data");
   const QString config = root.path() + QStringLiteral("/config");
   m_environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
