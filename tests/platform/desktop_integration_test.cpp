@@ -395,7 +395,7 @@ TEST_F(DesktopIntegrationTest, OwnershipRuleReadsTheRealFileSystemInBytes) {
     ASSERT_EQ(::unlink(program.constData()), 0);
     EXPECT_EQ(NobodyElseCanPlace(program, m_facts), passes) << name.toStdString();
     // The shared temporary folder above is nobody's own.
-    if (!QFile::encodeName(QDir::tempPath()).isEmpty() && m_root.path().startsWith(QStringLiteral("/tmp/"))) {
+    if (m_root.path().startsWith(QStringLiteral("/tmp/"))) {
       EXPECT_FALSE(NobodyElseCanPlace(program, system));
     }
   }
