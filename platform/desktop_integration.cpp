@@ -7,6 +7,17 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 namespace shelfy {
 
 namespace {
@@ -17,6 +28,62 @@ constexpr char kDefaultsGroup[] = "[Default Applications]";
 QString EnvironmentPath(const char* name, const QString& fallback) {
   const QString value = qEnvironmentVariable(name);
   return !value.isEmpty() && QDir::isAbsolutePath(value) ? value : fallback;
+}
+
+// Characters the Desktop Entry rules reserve: an argument holding one is quoted.
+bool IsReserved(QChar c) {
+  return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c);
+}
+
+bool IsUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+PathEntry SystemLookup(const QByteArray& path) {
+  PathEntry entry;
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0) {
+    entry.kind = errno == ENOENT ? PathEntry::Kind::kMissing : PathEntry::Kind::kUnreadable;
+    return entry;
+  }
+  entry.kind = S_ISDIR(info.st_mode) ? PathEntry::Kind::kDirectory
+               : S_ISREG(info.st_mode) ? PathEntry::Kind::kFile
+                                       : PathEntry::Kind::kOther;
+  entry.owner = info.st_uid;
+  entry.group = info.st_gid;
+  entry.mode = info.st_mode & 07777;
+  // With an access list the group bits are its mask: named users may write.
+  entry.extendedAcl = ::lgetxattr(path.constData(), "system.posix_acl_access", nullptr, 0) >= 0;
+  return entry;
+}
+
+// The rule of Debian's OpenSSH for a harmless group write: the user is the
+// group's only member, listed or by primary group.
+bool SystemGroupOfUserAlone(gid_t gid) {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (!user) return false;
+  const QByteArray name = user->pw_name;
+  const bool primary = user->pw_gid == gid;
+  const group* entry = ::getgrgid(gid);
+  if (!entry) return false;
+  bool listed = false;
+  for (char** member = entry->gr_mem; member && *member; ++member) {
+    if (name != *member) return false;
+    listed = true;
+  }
+  if (!primary && !listed) return false;
+  ::setpwent();
+  bool alone = true;
+  while (const passwd* other = ::getpwent()) {
+    if (other->pw_gid == gid && other->pw_uid != ::geteuid()) alone = false;
+  }
+  ::endpwent();
+  return alone;
+}
+
+bool OnlyUserMayChange(const PathEntry& entry, const PathFacts& facts) {
+  if (entry.owner != 0 && entry.owner != facts.user) return false;
+  if (entry.mode & S_IWOTH) return false;
+  if (entry.mode & S_IWGRP) return !entry.extendedAcl && facts.groupOfUserAlone && facts.groupOfUserAlone(entry.group);
+  return true;
 }
 
 std::optional<QByteArray> ReadSmallFile(const QString& path) {
@@ -65,10 +132,17 @@ QString DesktopEntryValue(const QByteArray& text, const QByteArray& key) {
   return {};
 }
 
-QString CanonicalProgram(const QString& program) {
+QByteArray CanonicalProgram(const QString& program) {
   if (program.isEmpty()) return {};
   const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-  return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+  return path.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(path).canonicalFilePath());
+}
+
+// The program an entry's Exec starts, field codes undone.
+QByteArray EntryProgram(const QByteArray& entryText) {
+  QString program = ExecProgram(DesktopEntryValue(entryText, "Exec"));
+  program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  return program.toUtf8();
 }
 
 // Whether mimeapps.list names any default for the type.
@@ -90,11 +164,76 @@ bool HasDefaultFor(const QString& configHome, const QString& mimeType) {
 
 }  // namespace
 
-DesktopFolders DesktopFolders::FromEnvironment() {
-  const QString home = QDir::homePath();
+QByteArray RunningExecutable() {
+  QByteArray path(4096, Qt::Uninitialized);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), std::size_t(path.size()));
+  if (n <= 0 || n >= path.size()) return {};
+  path.truncate(n);
+  return path;
+}
+
+PathFacts PathFacts::System() { return {::geteuid(), SystemLookup, SystemGroupOfUserAlone}; }
+
+bool NobodyElseCanPlace(const QByteArray& path, const PathFacts& facts) {
+  if (!path.startsWith('/')) return false;
+  const QList<QByteArray> parts = path.split('/');
+  QByteArray prefix = "/";
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QByteArray& part = parts.at(i);
+    if (i > 0) {
+      if (part.isEmpty() || part == "." || part == "..") return false;
+      if (prefix.size() > 1) prefix += '/';
+      prefix += part;
+    }
+    const PathEntry entry = facts.lookup(prefix);
+    // Only the user or root can make it: the folder above passed.
+    if (entry.kind == PathEntry::Kind::kMissing) return i > 0;
+    const bool last = i + 1 == parts.size();
+    const PathEntry::Kind wanted = last ? PathEntry::Kind::kFile : PathEntry::Kind::kDirectory;
+    if (entry.kind != wanted || !OnlyUserMayChange(entry, facts)) return false;
+  }
+  return true;
+}
+
+void SettleDesktopEnvironment() {
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty() && !value.startsWith('/')) qunsetenv(name);
+  }
+  for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+    if (!qEnvironmentVariableIsSet(name)) continue;
+    QList<QByteArray> kept;
+    for (const QByteArray& dir : qgetenv(name).split(':')) {
+      if (dir.startsWith('/')) kept << dir;
+    }
+    if (kept.isEmpty()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, kept.join(':'));
+    }
+  }
+  if (qgetenv("HOME").startsWith('/')) return;
+  const passwd* account = ::getpwuid(::geteuid());
+  if (!account || !account->pw_dir || std::strcmp(account->pw_dir, "/") == 0 || account->pw_dir[0] != '/') {
+    qunsetenv("HOME");
+    return;
+  }
+  struct stat info {};
+  if (::stat(account->pw_dir, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+    qputenv("HOME", account->pw_dir);
+  } else {
+    qunsetenv("HOME");
+  }
+}
+
+std::optional<DesktopFolders> DesktopFolders::FromEnvironment() {
+  const QByteArray homeBytes = qgetenv("HOME");
+  const bool hasHome = homeBytes.startsWith('/') && homeBytes != "/";
+  const QString home = QFile::decodeName(homeBytes);
   DesktopFolders folders;
-  folders.dataHome = EnvironmentPath("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-  folders.configHome = EnvironmentPath("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+  folders.dataHome = EnvironmentPath("XDG_DATA_HOME", hasHome ? home + QStringLiteral("/.local/share") : QString());
+  folders.configHome = EnvironmentPath("XDG_CONFIG_HOME", hasHome ? home + QStringLiteral("/.config") : QString());
+  if (folders.dataHome.isEmpty() || folders.configHome.isEmpty()) return std::nullopt;
   for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     if (QDir::isAbsolutePath(dir)) folders.dataDirs << dir;
   }
@@ -103,7 +242,8 @@ DesktopFolders DesktopFolders::FromEnvironment() {
 }
 
 std::optional<QString> QuoteExecArgument(const QString& argument) {
-  QString quoted = QStringLiteral("\"");
+  const bool quote = argument.isEmpty() || std::any_of(argument.begin(), argument.end(), IsReserved);
+  QString quoted = quote ? QStringLiteral("\"") : QString();
   for (QChar c : argument) {
     if (c.category() == QChar::Other_Control) return std::nullopt;
     switch (c.unicode()) {
@@ -117,7 +257,7 @@ std::optional<QString> QuoteExecArgument(const QString& argument) {
       default: quoted += c; break;
     }
   }
-  return quoted + QLatin1Char('"');
+  return quote ? quoted + QLatin1Char('"') : quoted;
 }
 
 QString ExecProgram(const QString& execValue) {
@@ -155,7 +295,9 @@ QString ExecProgram(const QString& execValue) {
 }
 
 std::optional<QByteArray> HandlerEntry(const ProblemFileType& type) {
-  const std::optional<QString> program = QuoteExecArgument(type.executable);
+  if (!type.executable.startsWith('/') || !IsUtf8(type.executable) || type.executable.contains('%')) return std::nullopt;
+  const QString executable = QString::fromUtf8(type.executable);
+  const std::optional<QString> program = QuoteExecArgument(executable);
   if (!program) return std::nullopt;
   QByteArray text;
   text += "[Desktop Entry]\n";
@@ -168,7 +310,7 @@ std::optional<QByteArray> HandlerEntry(const ProblemFileType& type) {
   text += "Comment[ja]=Shelfy の問題ファイルを開きます\n";
   text += "Exec=" + program->toUtf8() + " %f\n";
   // Desktops hide the entry once the program is gone (a removed build).
-  QString tryExec = type.executable;
+  QString tryExec = executable;
   tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
   text += "TryExec=" + tryExec.toUtf8() + '\n';
   text += "Icon=" + type.iconName.toUtf8() + '\n';
@@ -180,7 +322,7 @@ std::optional<QByteArray> HandlerEntry(const ProblemFileType& type) {
   return text;
 }
 
-Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopFolders& folders) {
+Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopFolders& folders, const PathFacts& facts) {
   Registration result;
   bool failed = false;
   QStringList searched = folders.dataDirs;
@@ -190,19 +332,29 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   const QString applications = folders.dataHome + QStringLiteral("/applications");
   const QString ownEntry = applications + QLatin1Char('/') + type.handlerEntryId;
   bool entriesChanged = false;
-  const QString executable = QFileInfo(type.executable).canonicalFilePath();
+  const QByteArray& executable = type.executable;
+  // Nobody else may be able to put a program where the entry points, now
+  // or after this one is gone.
+  const bool registrable = facts.lookup(executable).kind == PathEntry::Kind::kFile && NobodyElseCanPlace(executable, facts);
   const QString installed = FindInDataDirs(searched, QStringLiteral("applications/") + type.installedEntryId);
   const std::optional<QByteArray> installedText = installed.isEmpty() ? std::nullopt : ReadSmallFile(installed);
-  if (installedText && !executable.isEmpty() &&
-      CanonicalProgram(ExecProgram(DesktopEntryValue(*installedText, "Exec"))) == executable) {
+  const std::optional<QByteArray> handler = registrable ? HandlerEntry(type) : std::nullopt;
+  if (registrable && installedText && CanonicalProgram(ExecProgram(DesktopEntryValue(*installedText, "Exec"))) == executable) {
     result.handlerEntryId = type.installedEntryId;
     if (QFileInfo::exists(ownEntry) && QFile::remove(ownEntry)) {
       result.written << ownEntry;
       entriesChanged = true;
     }
-  } else if (const std::optional<QByteArray> entry = HandlerEntry(type)) {
+  } else if (handler) {
     result.handlerEntryId = type.handlerEntryId;
-    if (WriteIfDifferent(ownEntry, *entry, &failed)) {
+    if (WriteIfDifferent(ownEntry, *handler, &failed)) {
+      result.written << ownEntry;
+      entriesChanged = true;
+    }
+  } else if (const std::optional<QByteArray> earlier = ReadSmallFile(ownEntry)) {
+    // This program is not registered; an entry an earlier start left stays
+    // only while nobody else can claim the program it starts.
+    if (!NobodyElseCanPlace(EntryProgram(*earlier), facts) && QFile::remove(ownEntry)) {
       result.written << ownEntry;
       entriesChanged = true;
     }
@@ -239,13 +391,20 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   return result;
 }
 
-void StartRefresh(const std::vector<RefreshCommand>& commands) {
+void StartRefresh(const std::vector<RefreshCommand>& commands, const DesktopFolders& folders) {
+  // The tools write where the registration did, whatever they would make
+  // of the environment.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome);
+  environment.insert(QStringLiteral("XDG_DATA_DIRS"), folders.dataDirs.join(QLatin1Char(':')));
   for (const RefreshCommand& command : commands) {
     const QString program = QStandardPaths::findExecutable(command.program);
     if (program.isEmpty()) continue;
     QProcess process;
     process.setProgram(program);
     process.setArguments(command.arguments);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,6 +32,9 @@ constexpr char kAcknowledge[] = "ok\n";
 constexpr qsizetype kMaxValue = 1024;
 constexpr qsizetype kMaxMessage = 4096;
 constexpr int kClientPatienceMs = 2000;
+// Connections taken per wake-up, so that a storm of them leaves the main
+// loop its turn.
+constexpr int kAcceptsPerWake = 32;
 
 // Only printable ASCII passes; launchers' tokens are never anything else.
 bool IsPlainValue(const QByteArray& value) {
@@ -46,12 +53,37 @@ bool IsPrivateFolder(const QString& path) {
   return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
+// Our own folders made beside a planted one, by name.
+QStringList MadeFolders(const QString& temp, const QString& prefix) {
+  QStringList found;
+  const QStringList names = QDir(temp).entryList({prefix + QStringLiteral("-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    if (IsPrivateFolder(temp + QLatin1Char('/') + name)) found << temp + QLatin1Char('/') + name;
+  }
+  return found;
+}
+
 QString PrivateFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)) return runtime;
-  const QString fallback = QDir::tempPath() + QStringLiteral("/shelfy-%1").arg(::geteuid());
+  const QString temp = QDir::tempPath();
+  const QString prefix = QStringLiteral("shelfy-%1").arg(::geteuid());
+  const QString fallback = temp + QLatin1Char('/') + prefix;
   ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-  return IsPrivateFolder(fallback) ? fallback : QString();
+  if (IsPrivateFolder(fallback)) return fallback;
+  // Somebody else has the name. Nobody else can make a folder that is ours,
+  // so one of ours found beside it is ours; the first by name is the one,
+  // so that every start meets in the same.
+  QStringList made = MadeFolders(temp, prefix);
+  if (!made.isEmpty()) return made.front();
+  QByteArray pattern = QFile::encodeName(fallback + QStringLiteral("-XXXXXX"));
+  if (!::mkdtemp(pattern.data())) return {};
+  const QString mine = QFile::decodeName(pattern);
+  // Another start may have made one at the same moment.
+  made = MadeFolders(temp, prefix);
+  if (made.isEmpty()) return {};
+  if (made.front() != mine) ::rmdir(pattern.constData());
+  return made.front();
 }
 
 // "wayland-0", ":0" and ":0.0" (the same X display), "host:10.0" ... as a
@@ -151,50 +183,55 @@ bool WaitFor(int fd, short events, int timeoutMs) {
   }
 }
 
-// A later start talking to us: reads its request, answers, and goes.
-class HandOverClient : public QObject {
- public:
-  HandOverClient(int fd, SingleInstance* owner, std::function<void(const ActivationRequest&)> accepted)
-      : QObject(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this), m_accepted(std::move(accepted)) {
-    connect(&m_notifier, &QSocketNotifier::activated, this, &HandOverClient::OnReadable);
-    // A client that never finishes its request is dropped.
-    QTimer::singleShot(kClientPatienceMs, this, &HandOverClient::Finish);
-  }
-  ~HandOverClient() override { Close(); }
+enum class Exchange { kAnswered, kNobodyListens, kClosed, kSilent };
 
- private:
-  void OnReadable() {
-    char chunk[512];
-    const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) return Finish();
-    m_buffer.append(chunk, qsizetype(n));
-    if (m_buffer.size() > kMaxMessage) return Finish();
-    if (!m_buffer.endsWith("\n\n")) return;
-    const std::optional<ActivationRequest> request = ActivationRequest::Decode(m_buffer);
-    if (request) ::send(m_fd, kAcknowledge, sizeof kAcknowledge - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    // Done with the client before the window is raised, which may run events.
-    Finish();
-    if (request) m_accepted(*request);
+// One attempt at handing over within `timeoutMs`.
+Exchange TryHandOver(const QString& socketPath, const ActivationRequest& request, int timeoutMs) {
+  sockaddr_un address{};
+  if (!FillAddress(socketPath, &address)) return Exchange::kNobodyListens;
+  const int fd = OpenSocket();
+  if (fd < 0) return Exchange::kNobodyListens;
+  const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  Exchange result = Exchange::kNobodyListens;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    result = Exchange::kSilent;
+    const QByteArray message = request.Encode();
+    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL) == message.size()) {
+      QByteArray answer;
+      char chunk[16];
+      while (answer.size() < qsizetype(sizeof kAcknowledge) - 1 && WaitFor(fd, POLLIN, timeoutMs)) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+          result = Exchange::kClosed;
+          break;
+        }
+        answer.append(chunk, qsizetype(n));
+      }
+      if (answer == kAcknowledge) result = Exchange::kAnswered;
+    } else if (errno == EPIPE || errno == ECONNRESET) {
+      result = Exchange::kClosed;
+    }
   }
-  void Close() {
-    if (m_fd < 0) return;
-    m_notifier.setEnabled(false);
-    ::close(m_fd);
-    m_fd = -1;
-  }
-  void Finish() {
-    Close();
-    deleteLater();
-  }
-
-  int m_fd;
-  QSocketNotifier m_notifier;
-  std::function<void(const ActivationRequest&)> m_accepted;
-  QByteArray m_buffer;
-};
+  ::close(fd);
+  return result;
+}
 
 }  // namespace
+
+// A later start talking to us.
+struct SingleInstance::Client {
+  int fd = -1;
+  QSocketNotifier* notifier = nullptr;
+  QDeadlineTimer deadline;
+  QByteArray buffer;
+  ~Client() {
+    // It may be the notifier whose signal is being handled.
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    ::close(fd);
+  }
+};
 
 SingleInstance::SingleInstance(InstanceAddress address, QObject* parent)
     : QObject(parent), m_address(std::move(address)), m_lock(m_address.lockPath) {
@@ -205,6 +242,7 @@ SingleInstance::SingleInstance(InstanceAddress address, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
+  m_clients.clear();
   if (m_serverFd < 0) return;
   delete m_serverNotifier;
   ::close(m_serverFd);
@@ -214,28 +252,33 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::TryBecomeFirst() { return m_lock.isLocked() || m_lock.tryLock(0); }
 
 bool SingleInstance::HandOver(const ActivationRequest& request, int timeoutMs) {
-  sockaddr_un address{};
-  if (!FillAddress(m_address.socketPath, &address)) return false;
-  const int fd = OpenSocket();
-  if (fd < 0) return false;
-  const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  bool answered = false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    const QByteArray message = request.Encode();
-    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL) == message.size()) {
-      QByteArray answer;
-      char chunk[16];
-      while (answer.size() < qsizetype(sizeof kAcknowledge) - 1 && WaitFor(fd, POLLIN, timeoutMs)) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        answer.append(chunk, qsizetype(n));
-      }
-      answered = answer == kAcknowledge;
+  return TryHandOver(m_address.socketPath, request, timeoutMs) == Exchange::kAnswered;
+}
+
+HandOverOutcome SingleInstance::HandOverPatiently(const ActivationRequest& request, const HandOverPatience& patience) {
+  QDeadlineTimer deadline(patience.answerMs);
+  // The lock file is written when the first takes the lock.
+  const QDateTime locked = QFileInfo(m_address.lockPath).lastModified();
+  if (locked.isValid()) {
+    const qint64 sinceLocked = locked.msecsTo(QDateTime::currentDateTime());
+    if (sinceLocked >= 0 && sinceLocked < patience.startingMs) {
+      deadline = std::max(deadline, QDeadlineTimer(patience.startingMs - sinceLocked));
     }
   }
-  ::close(fd);
-  return answered;
+  for (;;) {
+    if (TryBecomeFirst()) return HandOverOutcome::kNowFirst;
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0) return HandOverOutcome::kNoAnswer;
+    switch (TryHandOver(m_address.socketPath, request, int(std::max<qint64>(1, left)))) {
+      case Exchange::kAnswered: return HandOverOutcome::kAnswered;
+      case Exchange::kSilent: return HandOverOutcome::kNoAnswer;
+      // Not listening yet, or too busy: again in a moment.
+      case Exchange::kNobodyListens:
+      case Exchange::kClosed: break;
+    }
+    const qint64 pause = std::min<qint64>(patience.retryMs, std::max<qint64>(0, deadline.remainingTime()));
+    ::usleep(useconds_t(pause * 1000));
+  }
 }
 
 bool SingleInstance::Listen() {
@@ -251,31 +294,68 @@ bool SingleInstance::Listen() {
   const mode_t previous = ::umask(077);
   const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::umask(previous);
-  if (!bound || ::listen(fd, 8) != 0) {
+  if (!bound || ::listen(fd, kMaxClients) != 0) {
     ::close(fd);
     return false;
   }
   m_serverFd = fd;
   m_serverNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(m_serverNotifier, &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
+  m_patienceTimer = new QTimer(this);
+  m_patienceTimer->setSingleShot(true);
+  connect(m_patienceTimer, &QTimer::timeout, this, &SingleInstance::DropLateClients);
   return true;
 }
 
 bool SingleInstance::Listening() const { return m_serverFd >= 0; }
 
 void SingleInstance::OnNewConnection() {
-  for (;;) {
-    const int client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (client < 0) return;
-    // Another user's process never gets an answer.
+  for (int i = 0; i < kAcceptsPerWake; ++i) {
+    const int fd = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    // Another user's process never gets an answer; beyond the cap nobody.
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
-      ::close(client);
+    if (m_clients.size() >= std::size_t(kMaxClients) || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.uid != ::geteuid()) {
+      ::close(fd);
       continue;
     }
-    new HandOverClient(client, this, [this](const ActivationRequest& request) { emit ActivationRequested(request); });
+    auto client = std::make_unique<Client>();
+    client->fd = fd;
+    // A client that never finishes its request is dropped.
+    client->deadline = QDeadlineTimer(kClientPatienceMs);
+    client->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    Client* raw = client.get();
+    connect(client->notifier, &QSocketNotifier::activated, this, [this, raw] { OnClientReadable(raw); });
+    m_clients.push_back(std::move(client));
+    if (!m_patienceTimer->isActive()) m_patienceTimer->start(int(std::max<qint64>(0, m_clients.front()->deadline.remainingTime())));
   }
+}
+
+void SingleInstance::OnClientReadable(Client* client) {
+  char chunk[512];
+  const ssize_t n = ::recv(client->fd, chunk, sizeof chunk, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) return DropClient(client);
+  client->buffer.append(chunk, qsizetype(n));
+  if (client->buffer.size() > kMaxMessage) return DropClient(client);
+  if (!client->buffer.endsWith("\n\n")) return;
+  const std::optional<ActivationRequest> request = ActivationRequest::Decode(client->buffer);
+  if (request) ::send(client->fd, kAcknowledge, sizeof kAcknowledge - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  // Done with the client before the window is raised, which may run events.
+  DropClient(client);
+  if (request) emit ActivationRequested(*request);
+}
+
+void SingleInstance::DropClient(Client* client) {
+  const auto found = std::find_if(m_clients.begin(), m_clients.end(), [client](const auto& c) { return c.get() == client; });
+  if (found != m_clients.end()) m_clients.erase(found);
+}
+
+void SingleInstance::DropLateClients() {
+  while (!m_clients.empty() && m_clients.front()->deadline.hasExpired()) m_clients.pop_front();
+  if (!m_clients.empty()) m_patienceTimer->start(int(std::max<qint64>(0, m_clients.front()->deadline.remainingTime())));
 }
 
 void BringToFront(QWidget* window, const ActivationRequest& request) {

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 class QWidget;
 
 namespace shelfy {
@@ -22,9 +24,12 @@ struct InstanceAddress {
 };
 
 // In the user's runtime folder (or a private folder of the user under the
-// temporary folder when there is none), one name per display. Nothing when
-// no folder can be had that only this user may enter: the game then runs
-// without the rule rather than trust a folder others could plant files in.
+// temporary folder when there is none), one name per display. The folder
+// there is shelfy-<uid>, or, when somebody else has put something of that
+// name there, a folder of our own made beside it (shelfy-<uid>-XXXXXX),
+// which later starts find again. Nothing when no folder can be had that
+// only this user may enter: the game then runs without the rule rather
+// than trust a folder others could plant files in.
 std::optional<InstanceAddress> DefaultInstanceAddress();
 
 // What a second start hands on: the launcher's tokens that let a window take
@@ -41,10 +46,28 @@ struct ActivationRequest {
   friend bool operator==(const ActivationRequest&, const ActivationRequest&) = default;
 };
 
+// How long a later start waits for the first one's answer.
+struct HandOverPatience {
+  int answerMs = 2000;
+  // Counted from when the first took the lock: a first that is still
+  // starting answers once its window is up.
+  int startingMs = 10000;
+  int retryMs = 50;
+};
+
+enum class HandOverOutcome {
+  kAnswered,  // the first comes to the front
+  kNowFirst,  // the first ended meanwhile; this process holds the lock now
+  kNoAnswer,  // a first holds the lock and does not answer
+};
+
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
+  // Later starts talking to us at one time; more are turned away.
+  static constexpr int kMaxClients = 8;
+
   explicit SingleInstance(InstanceAddress address, QObject* parent = nullptr);
   ~SingleInstance() override;
 
@@ -56,23 +79,36 @@ class SingleInstance : public QObject {
   // application object. False when nobody answers, as while the first is
   // still starting.
   bool HandOver(const ActivationRequest& request, int timeoutMs = 2000);
+  // As a later start: hands over, waiting for a first that is still
+  // starting, and takes the lock if the first ends meanwhile.
+  HandOverOutcome HandOverPatiently(const ActivationRequest& request, const HandOverPatience& patience = {});
 
   // The first process, once its window is shown: from now on later starts
   // find it. A socket left behind by a crashed process is replaced. Needs
   // the application object.
   bool Listen();
   bool Listening() const;
+  // Later starts being listened to now.
+  int ClientCount() const { return int(m_clients.size()); }
 
  signals:
   void ActivationRequested(const shelfy::ActivationRequest& request);
 
  private:
+  struct Client;
   void OnNewConnection();
+  void OnClientReadable(Client* client);
+  void DropClient(Client* client);
+  void DropLateClients();
 
   InstanceAddress m_address;
   QLockFile m_lock;
   int m_serverFd = -1;
   QSocketNotifier* m_serverNotifier = nullptr;
+  // In the order they came, so the first is the next to run out of time;
+  // one timer serves them all.
+  std::deque<std::unique_ptr<Client>> m_clients;
+  QTimer* m_patienceTimer = nullptr;
 };
 
 // Restores `window` when minimised, brings it to the front and raises its

@@ -11,6 +11,8 @@ packages=(
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth libxtst6
   xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+  # gio: the tests start the registered entry the way GLib desktops do
+  libglib2.0-bin
   openbox xdotool x11-utils
 )
 missing=()

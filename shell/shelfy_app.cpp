@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
 
 #include "desktop_integration.h"
 #include "end_signals.h"
-#include "environment.h"
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
@@ -23,6 +25,24 @@ namespace {
 QByteArray ReadResourceFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr char kRunningGameSilent[] =
+    "起動している Shelfy が応答しません。\n"
+    "その Shelfy を終了してから、もう一度起動してください。";
+
+// A game holds the lock and does not answer: the player hears of it rather
+// than see nothing happen. Ending the other game is left to the player, who
+// can see whether it is only busy.
+int TellRunningGameIsSilent(int argc, char** argv) {
+  std::fprintf(stderr, "shelfy: %s\n", kRunningGameSilent);
+  std::fflush(stderr);
+  QApplication app(argc, argv);
+  app.setApplicationName(QString::fromLatin1(kApplicationName));
+  app.setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
+  app.setFont(UiFont());
+  QMessageBox::warning(nullptr, QString::fromUtf8(kProgramTitle), QString::fromUtf8(kRunningGameSilent), QMessageBox::Ok);
+  return 1;
 }
 
 }  // namespace
@@ -95,9 +115,10 @@ void CShelfyApp::RegisterProblemFileType() {
   type.handlerEntryId = QString::fromLatin1(resources::kProblemHandlerEntry);
   type.iconName = QString::fromLatin1(resources::kIconName);
   for (int size : resources::kIconSizes) type.icons.emplace_back(size, ReadResourceFile(QString::fromLatin1(resources::IconPath(size))));
-  type.executable = applicationFilePath();
-  if (type.mimePackage.isEmpty()) return;
-  StartRefresh(shelfy::RegisterProblemFileType(type, DesktopFolders::FromEnvironment()).refresh);
+  type.executable = RunningExecutable();
+  const std::optional<DesktopFolders> folders = DesktopFolders::FromEnvironment();
+  if (type.mimePackage.isEmpty() || type.executable.isEmpty() || !folders) return;
+  StartRefresh(shelfy::RegisterProblemFileType(type, *folders).refresh, *folders);
 }
 
 void CShelfyApp::EndCleanly() {
@@ -107,7 +128,8 @@ void CShelfyApp::EndCleanly() {
 }
 
 int RunShelfy(int argc, char** argv) {
-  SettleEnvironment();
+  // Qt, the game and the desktop tools it starts read the same folders.
+  SettleDesktopEnvironment();
   // Pixel art scales best by whole factors.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // Read before any application object: Qt takes the startup id for its own
@@ -121,8 +143,11 @@ int RunShelfy(int argc, char** argv) {
       // A game runs already: bring it to the front and end, without ever
       // connecting to the window system. A problem file named on this command
       // line is not handed on.
-      instance->HandOver(activation);
-      return 0;
+      switch (instance->HandOverPatiently(activation)) {
+        case HandOverOutcome::kAnswered: return 0;
+        case HandOverOutcome::kNoAnswer: return TellRunningGameIsSilent(argc, argv);
+        case HandOverOutcome::kNowFirst: break;  // it ended meanwhile
+      }
     }
   }
 

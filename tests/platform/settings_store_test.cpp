@@ -6,14 +6,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "environment.h"
 #include "identity.h"
 #include "settings_store.h"
 #include "support/test_app.h"
@@ -108,23 +106,6 @@ TEST_F(SettingsStoreTest, WithoutAHomeNothingIsWrittenUnderTheRoot) {
   m_store.WriteInt("Settings", "Sound", 0);
   EXPECT_EQ(m_store.ReadInt("Settings", "Sound", 7), 7);
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/.config/") + kCompanyName));
-}
-
-TEST(Environment, AMissingHomeComesFromThePasswordDatabaseAndRelativeXdgFoldersAreIgnored) {
-  const passwd* entry = getpwuid(getuid());
-  ASSERT_NE(entry, nullptr);
-  const std::string expected = entry->pw_dir;
-  const ScopedEnv home("HOME", nullptr);
-  const ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
-  const ScopedEnv data("XDG_DATA_HOME", "/absolute/data");
-  const ScopedEnv cache("XDG_CACHE_HOME", "");
-  SettleEnvironment();
-  ASSERT_NE(std::getenv("HOME"), nullptr);
-  EXPECT_EQ(std::string(std::getenv("HOME")), expected);
-  EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
-  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
-  EXPECT_EQ(std::string(std::getenv("XDG_DATA_HOME")), "/absolute/data");
-  EXPECT_EQ(std::getenv("XDG_CACHE_HOME"), nullptr) << "an empty value counts as unset";
 }
 
 }  // namespace

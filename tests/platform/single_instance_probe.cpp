@@ -3,6 +3,8 @@
 //   first start:  shows a window ("--minimised", "--dialog" for an open modal
 //                 dialog), prints "ready", then one line per activation:
 //                 "activated minimised=0|1 active=window|dialog token=..."
+//                 With "--wait-for-go" it prints "locked" once it holds the
+//                 lock and listens only after a line on standard input.
 //   later start:  hands over and exits 0 when the first one answered, 3 when
 //                 nobody did.
 #include <QApplication>
@@ -24,10 +26,17 @@ int main(int argc, char** argv) {
     return instance.HandOver(activation) ? 0 : 3;
   }
 
-  bool minimised = false, dialog = false;
+  bool minimised = false, dialog = false, waitForGo = false;
   for (int i = 1; i < argc; ++i) {
     minimised = minimised || std::strcmp(argv[i], "--minimised") == 0;
     dialog = dialog || std::strcmp(argv[i], "--dialog") == 0;
+    waitForGo = waitForGo || std::strcmp(argv[i], "--wait-for-go") == 0;
+  }
+  if (waitForGo) {
+    std::printf("locked\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 6;
   }
   QApplication app(argc, argv);
   QWidget window;

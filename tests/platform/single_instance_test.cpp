@@ -10,7 +10,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "single_instance.h"
 
@@ -272,6 +284,211 @@ TEST(ActivationRequestTest, UnprintableTokensFromTheEnvironmentAreDropped) {
   EXPECT_EQ(request.startupId, QByteArray("good_TIME5"));
   qunsetenv("XDG_ACTIVATION_TOKEN");
   qunsetenv("DESKTOP_STARTUP_ID");
+}
+
+// A later start beside a first one that is starting, hung or gone.
+class PatientHandOverTest : public SingleInstanceTest {
+ protected:
+  InstanceAddress Address() {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    const std::optional<InstanceAddress> address = DefaultInstanceAddress();
+    EXPECT_TRUE(address);
+    return address.value_or(InstanceAddress{});
+  }
+  // A socket that takes connections into its queue and never reads them.
+  int DeafListener(const InstanceAddress& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(address.socketPath);
+    std::memcpy(name.sun_path, path.constData(), std::size_t(path.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+    EXPECT_EQ(::listen(fd, 4), 0);
+    return fd;
+  }
+  static constexpr HandOverPatience kShort{100, 0, 10};
+};
+
+TEST_F(PatientHandOverTest, FirstThatTakesTheRequestAndNeverAnswersIsNoAnswer) {
+  const InstanceAddress address = Address();
+  SingleInstance hung(address);
+  ASSERT_TRUE(hung.TryBecomeFirst());
+  const int deaf = DeafListener(address);
+  SingleInstance second(address);
+  EXPECT_EQ(second.HandOverPatiently({}, kShort), HandOverOutcome::kNoAnswer);
+  ::close(deaf);
+  // Hung before it ever listened.
+  ::unlink(QFile::encodeName(address.socketPath).constData());
+  EXPECT_EQ(second.HandOverPatiently({}, kShort), HandOverOutcome::kNoAnswer);
+}
+
+TEST_F(PatientHandOverTest, FirstThatIsStillStartingIsWaitedFor) {
+  QProcess& first = Start({QStringLiteral("--wait-for-go")});
+  ASSERT_EQ(ReadLineStarting(first, QStringLiteral("locked")), QStringLiteral("locked"));
+  std::atomic<bool> asking{false};
+  std::optional<HandOverOutcome> outcome;
+  std::thread second([&] {
+    SingleInstance instance(Address());
+    asking = true;
+    // No patience but the allowance for a first that took the lock just now.
+    outcome = instance.HandOverPatiently({"token-7", {}}, {0, 20000, 10});
+  });
+  while (!asking) std::this_thread::yield();
+  first.write("go\n");
+  ASSERT_TRUE(first.waitForBytesWritten(5000));
+  second.join();
+  EXPECT_EQ(outcome, HandOverOutcome::kAnswered);
+  EXPECT_EQ(ReadLineStarting(first, QStringLiteral("activated")), QStringLiteral("activated minimised=0 active=window token=token-7"));
+}
+
+TEST_F(PatientHandOverTest, FirstThatEndedLeavesTheLockToTheSecond) {
+  QProcess& first = Start();
+  ASSERT_EQ(ReadLineStarting(first, QStringLiteral("ready")), QStringLiteral("ready"));
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(5000));
+  SingleInstance second(Address());
+  EXPECT_EQ(second.HandOverPatiently({}, kShort), HandOverOutcome::kNowFirst);
+  EXPECT_TRUE(second.Listen());
+}
+
+// Many later starts at once from the same user: a few are listened to, the
+// rest are closed, and the objects kept stay few.
+TEST_F(PatientHandOverTest, ConnectionStormKeepsTheCapAndOneTimer) {
+  const InstanceAddress address = Address();
+  SingleInstance first(address);
+  ASSERT_TRUE(first.TryBecomeFirst());
+  ASSERT_TRUE(first.Listen());
+  sockaddr_un name{};
+  name.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(address.socketPath);
+  std::memcpy(name.sun_path, path.constData(), std::size_t(path.size()));
+
+  std::vector<int> idle;  // connected, never say a word
+  int loopTurns = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0) {
+        // Half of them go at once, as in a storm of connect and close.
+        if (i % 2 == 0) {
+          ::close(fd);
+          continue;
+        }
+        idle.push_back(fd);
+      } else {
+        ::close(fd);  // the queue is full
+      }
+    }
+    QTimer::singleShot(0, &first, [&] { ++loopTurns; });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(first.ClientCount(), SingleInstance::kMaxClients);
+    EXPECT_LE(first.findChildren<QSocketNotifier*>().size(), qsizetype(SingleInstance::kMaxClients) + 1);
+    EXPECT_LE(first.findChildren<QTimer*>().size(), 1);
+    EXPECT_EQ(loopTurns, round + 1);
+  }
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  ASSERT_GT(idle.size(), std::size_t(SingleInstance::kMaxClients) * 2);
+  const int kept = first.ClientCount();
+  std::size_t closed = 0, open = 0;
+  for (int fd : idle) {
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    (n == 0 ? closed : open) += 1;
+    ::close(fd);
+  }
+  // Those it keeps are still open; every other one was closed.
+  EXPECT_GT(kept, 0);
+  EXPECT_LE(kept, SingleInstance::kMaxClients);
+  EXPECT_EQ(open, std::size_t(kept));
+  EXPECT_EQ(closed, idle.size() - open);
+
+  // A real later start still gets its answer once the quiet ones are gone.
+  std::atomic<bool> done{false};
+  std::optional<HandOverOutcome> outcome;
+  std::thread second([&] {
+    outcome = SingleInstance(address).HandOverPatiently({}, {20000, 0, 20});
+    done = true;
+  });
+  int activations = 0;
+  QObject::connect(&first, &SingleInstance::ActivationRequested, &first, [&] { ++activations; });
+  for (int turns = 0; !done && turns < 100000; ++turns) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  second.join();
+  EXPECT_EQ(outcome, HandOverOutcome::kAnswered);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(first.ClientCount(), 0);
+}
+
+// The fallback folder in the shared temporary folder, planted by somebody
+// else before the first start.
+class PlantedFallbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_temp.isValid());
+    m_saved = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR")};
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    m_planted = QFile::encodeName(m_temp.path() + QStringLiteral("/shelfy-%1").arg(::geteuid()));
+  }
+  void TearDown() override {
+    qputenv("XDG_RUNTIME_DIR", m_saved[0]);
+    qputenv("TMPDIR", m_saved[1]);
+  }
+  QTemporaryDir m_temp;
+  QTemporaryDir m_elsewhere;
+  std::array<QByteArray, 2> m_saved;
+  QByteArray m_planted;
+};
+
+TEST_F(PlantedFallbackTest, EveryPlantedKindLeadsToAFolderOfOurOwn) {
+  struct Plant {
+    const char* name;
+    std::function<bool(const QByteArray&)> make;
+  };
+  std::vector<Plant> plants = {
+      {"folder 0755", [](const QByteArray& p) { return ::mkdir(p.constData(), 0755) == 0 && ::chmod(p.constData(), 0755) == 0; }},
+      {"folder 0777", [](const QByteArray& p) { return ::mkdir(p.constData(), 0777) == 0 && ::chmod(p.constData(), 0777) == 0; }},
+      {"link to a private folder", [this](const QByteArray& p) { return ::symlink(QFile::encodeName(m_elsewhere.path()).constData(), p.constData()) == 0; }},
+      {"file", [](const QByteArray& p) { return ::close(::open(p.constData(), O_CREAT | O_WRONLY, 0600)) == 0; }},
+      {"fifo", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; }},
+  };
+  // Only root can give a folder away.
+  if (::geteuid() == 0) {
+    plants.push_back({"folder of another user", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0 && ::chown(p.constData(), 65534, 65534) == 0; }});
+  }
+  ::chmod(QFile::encodeName(m_elsewhere.path()).constData(), 0700);
+  for (const Plant& plant : plants) {
+    QTemporaryDir temp;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QByteArray planted = QFile::encodeName(temp.path() + QStringLiteral("/shelfy-%1").arg(::geteuid()));
+    ASSERT_TRUE(plant.make(planted)) << plant.name;
+    struct stat before {};
+    ASSERT_EQ(::lstat(planted.constData(), &before), 0);
+
+    const std::optional<InstanceAddress> address = DefaultInstanceAddress();
+    ASSERT_TRUE(address) << plant.name;
+    const QByteArray folder = QFile::encodeName(QFileInfo(address->lockPath).absolutePath());
+    EXPECT_TRUE(folder.startsWith(planted + '-')) << plant.name << ": " << folder.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.constData(), &info), 0) << plant.name;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << plant.name;
+    EXPECT_EQ(info.st_uid, ::geteuid()) << plant.name;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << plant.name;
+    // Every later start meets there, and the rule holds in it.
+    const std::optional<InstanceAddress> again = DefaultInstanceAddress();
+    ASSERT_TRUE(again) << plant.name;
+    EXPECT_EQ(again->lockPath, address->lockPath) << plant.name;
+    SingleInstance first(*address);
+    ASSERT_TRUE(first.TryBecomeFirst()) << plant.name;
+    EXPECT_FALSE(SingleInstance(*again).TryBecomeFirst()) << plant.name;
+    // What was planted is left as it was.
+    struct stat after {};
+    ASSERT_EQ(::lstat(planted.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << plant.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << plant.name;
+    EXPECT_EQ(QDir(m_elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << plant.name;
+  }
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "desktop_integration.h"
 #include "single_instance.h"
 
 namespace shelfy {
@@ -169,7 +175,8 @@ TEST_F(StartupTest, StartRegistersTheFileTypeAndTheNextStartRewritesNothing) {
   QFile entry(DataHome() + QStringLiteral("/applications/com.corvanel.Shelfy.OpenProblem.desktop"));
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QString executable = QFileInfo(QStringLiteral(SHELFY_EXECUTABLE)).canonicalFilePath();
-  EXPECT_TRUE(entry.readAll().contains("\nExec=\"" + executable.toUtf8() + "\" %f\n"));
+  // The build folder is one nobody else may write, so the start registers it.
+  EXPECT_TRUE(entry.readAll().contains("\nExec=" + QuoteExecArgument(executable)->toUtf8() + " %f\n"));
 
   game.kill();
   ASSERT_TRUE(game.waitForFinished(5000));
@@ -181,6 +188,102 @@ TEST_F(StartupTest, StartRegistersTheFileTypeAndTheNextStartRewritesNothing) {
   again.waitForFinished(1000);
   EXPECT_EQ(Stamps(DataHome()), data);
   EXPECT_EQ(QFileInfo(defaults).lastModified(), defaultsStamp);
+}
+
+// Waits for the desktop tools the start ran beside the game.
+bool WaitRegistered(QProcess& game, const QString& dataHome, const QString& configHome) {
+  auto registered = [&] {
+    QFile file(configHome + QStringLiteral("/mimeapps.list"));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("application/x-shelfy-problem=") &&
+           QFile::exists(dataHome + QStringLiteral("/applications/mimeinfo.cache"));
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!registered() && clock.elapsed() < 15000) game.waitForFinished(50);
+  return registered();
+}
+
+TEST_F(StartupTest, RelativeBaseFoldersAreIgnoredByTheGameAndTheTools) {
+  QTemporaryDir root;
+  const QString home = root.path() + QStringLiteral("/home");
+  const QString cwd = root.path() + QStringLiteral("/cwd");
+  ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(cwd));
+  m_environment.insert(QStringLiteral("HOME"), home);
+  m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("rel/config"));
+  m_environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("rel/data"));
+  auto* game = new QProcess;
+  m_processes.push_back(game);
+  game->setProcessEnvironment(m_environment);
+  game->setWorkingDirectory(cwd);
+  game->start(QStringLiteral(SHELFY_EXECUTABLE), {});
+  ASSERT_TRUE(WaitListening(*game));
+  // Where a desktop that keeps the rules looks: the defaults under HOME.
+  EXPECT_TRUE(WaitRegistered(*game, home + QStringLiteral("/.local/share"), home + QStringLiteral("/.config")));
+  EXPECT_TRUE(QFile::exists(home + QStringLiteral("/.local/share/applications/com.corvanel.Shelfy.OpenProblem.desktop")));
+  EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST_F(StartupTest, NoHomeCreatesNothingAtTheRoot) {
+  const bool configBefore = QFileInfo::exists(QStringLiteral("/.config"));
+  const bool localBefore = QFileInfo::exists(QStringLiteral("/.local"));
+  QTemporaryDir fresh;
+  const QString data = fresh.path() + QStringLiteral("/data");
+  const QString config = fresh.path() + QStringLiteral("/config");
+  m_environment.remove(QStringLiteral("HOME"));
+  m_environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+  m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  QProcess& game = Start();
+  ASSERT_TRUE(WaitListening(game));
+  // The folders the environment names absolutely are the ones used.
+  EXPECT_TRUE(WaitRegistered(game, data, config));
+  EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.config")), configBefore);
+  EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.local")), localBefore);
+}
+
+// The game run from a folder whose name is no UTF-8: no entry can name it,
+// so none is written and none becomes the default; the game runs. The
+// folder lies beside the build, which nobody else may write either.
+TEST_F(StartupTest, ProgramInAFolderNamedWithoutAnEncodingRunsAndRegistersNothing) {
+  QTemporaryDir root(QFileInfo(QStringLiteral(SHELFY_EXECUTABLE)).absolutePath() + QStringLiteral("/encoding-test-XXXXXX"));
+  ASSERT_TRUE(root.isValid());
+  const QString data = root.path() + QStringLiteral("/data");
+  const QString config = root.path() + QStringLiteral("/config");
+  m_environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+  m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  const QByteArray folder = QFile::encodeName(root.path()) + "/ff\xff";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray copy = folder + "/shelfy";
+  {
+    // QFile cannot spell the name; copy by bytes.
+    QFile from(QStringLiteral(SHELFY_EXECUTABLE));
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from.readAll();
+    const int fd = ::open(copy.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0755);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+  }
+  auto* game = new QProcess;
+  m_processes.push_back(game);
+  game->setProcessEnvironment(m_environment);
+  // QProcess spells the program through its own encoding; a shell does not.
+  game->setProgram(QStringLiteral("/bin/sh"));
+  game->setArguments({QStringLiteral("-c"), QStringLiteral("exec \"$(printf '%s/ff\\377/shelfy' \"$1\")\""), QStringLiteral("sh"), root.path()});
+  game->start();
+  ASSERT_TRUE(WaitListening(*game));
+  // The registration runs right after the window shows; the type is there
+  // once its tools have run, the handler never.
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(data + QStringLiteral("/mime/mime.cache")) && clock.elapsed() < 15000) game->waitForFinished(50);
+  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/mime/mime.cache")));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/applications/com.corvanel.Shelfy.OpenProblem.desktop")));
+  QFile defaults(config + QStringLiteral("/mimeapps.list"));
+  EXPECT_FALSE(defaults.open(QIODevice::ReadOnly) && defaults.readAll().contains("application/x-shelfy-problem="));
+  EXPECT_EQ(game->state(), QProcess::Running);
+  // QTemporaryDir cannot spell the name either.
+  ::unlink(copy.constData());
+  ::rmdir(folder.constData());
 }
 
 }  // namespace

@@ -8,7 +8,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <ctime>
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "single_instance.h"
 #include "support/private_display.h"
@@ -115,6 +122,47 @@ TEST_F(X11ActivationTest, SecondStartRestoresTheGameAndFocusesItsDialog) {
   EXPECT_TRUE(Eventually([&] { return WindowState(window).contains(QStringLiteral("Normal")); })) << WindowState(window).toStdString();
   EXPECT_TRUE(Eventually([&] { return ActiveWindowName() == QStringLiteral("バージョン情報"); })) << ActiveWindowName().toStdString();
   EXPECT_EQ(m_game.state(), QProcess::Running);
+}
+
+// A game that holds the lock, took the later start's request and never
+// answers (hung in a file it opened, say): the later start says so in a
+// message box of its own and ends with a failure, never silently.
+TEST_F(X11ActivationTest, SecondStartBesideAGameThatDoesNotAnswerSaysSo) {
+  qputenv("DISPLAY", m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit());
+  qunsetenv("WAYLAND_DISPLAY");
+  const std::optional<InstanceAddress> address = DefaultInstanceAddress();
+  ASSERT_TRUE(address);
+  SingleInstance hung(*address);
+  ASSERT_TRUE(hung.TryBecomeFirst());
+  const int deaf = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un name{};
+  name.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(address->socketPath);
+  std::memcpy(name.sun_path, path.constData(), std::size_t(path.size()));
+  ASSERT_EQ(::bind(deaf, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+  ASSERT_EQ(::listen(deaf, 4), 0);
+  // It took the lock long ago: no allowance for a game that is starting.
+  const QByteArray lock = QFile::encodeName(address->lockPath);
+  const timeval old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+  ASSERT_EQ(::utimes(lock.constData(), old), 0);
+
+  m_game.setProcessEnvironment(m_environment);
+  m_game.start(QStringLiteral(SHELFY_EXECUTABLE), {});
+  ASSERT_TRUE(m_game.waitForStarted(5000));
+  QString box;
+  ASSERT_TRUE(Eventually([&] {
+    box = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(m_game.processId()), QStringLiteral("--name"), QStringLiteral("^Shelfy for Windows$")})
+              .section(QLatin1Char('\n'), 0, 0);
+    return !box.isEmpty() || m_game.state() == QProcess::NotRunning;
+  }));
+  ASSERT_FALSE(box.isEmpty()) << "ended with " << m_game.exitCode() << ": " << m_game.readAllStandardError().toStdString();
+  EXPECT_TRUE(QString::fromUtf8(m_game.readAllStandardError()).contains(QStringLiteral("起動している Shelfy が応答しません。")));
+  Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+  Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+  ASSERT_TRUE(m_game.waitForFinished(10000));
+  EXPECT_EQ(m_game.exitCode(), 1);
+  ::close(deaf);
 }
 
 }  // namespace
