@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QString>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "dib.h"
+#include "picture_sets.h"
 
 namespace shelfy {
 namespace {
@@ -69,9 +71,32 @@ void ReadHuge(benchmark::State& state, int width, int height, int bits) {
 
 void BM_ReadCameraPicture(benchmark::State& state) { ReadHuge(state, 8192, 8192, 24); }
 void BM_ReadLongStrip(benchmark::State& state) { ReadHuge(state, 20000, 10, 24); }
+// The most a stored picture may hold (CDib::kMaxStoredPixels) at the widest
+// depth: the longest a wallpaper can hold up the start.
+void BM_ReadLargestStoredPicture(benchmark::State& state) { ReadHuge(state, 8192, 8192, 32); }
+
+// A 10 GB sparse file as the wallpaper: refused from its header.
+void BM_RefuseHugeSparseWallpaper(benchmark::State& state) {
+  char path[] = "/tmp/shelfy-bmp-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  const QByteArray head = HugeBmp(1, 1, 24).left(54);
+  QByteArray header = head;
+  header.replace(18, 8, QByteArray("\x60\xEA\x00\x00\x60\xEA\x00\x00", 8));  // 60000 x 60000
+  if (fd < 0 || write(fd, header.constData(), 54) != 54 || ftruncate(fd, 54 + std::int64_t{180000} * 60000) != 0) {
+    state.SkipWithError("no sparse file");
+  }
+  for (auto _ : state) {
+    FrameList frames;
+    benchmark::DoNotOptimize(ReadDesignFile(kWallpaperKind, QString::fromLatin1(path), frames));
+  }
+  if (fd >= 0) close(fd);
+  unlink(path);
+}
 
 BENCHMARK(BM_ReadCameraPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadLongStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargestStoredPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RefuseHugeSparseWallpaper)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace shelfy
