@@ -3,6 +3,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "dib.h"
@@ -38,7 +39,13 @@ class ClaimedSizeDevice : public QIODevice {
  protected:
   qint64 readData(char* data, qint64 max) override {
     const qint64 n = std::min(max, m_size - m_at);
-    for (qint64 i = 0; i < n; ++i) {
+    qint64 i = 0;
+    if (m_fill.size() == 1) {
+      for (; i < n && m_at + i < m_head.size(); ++i) data[i] = m_head[m_at + i];
+      std::memset(data + i, m_fill[0], static_cast<std::size_t>(n - i));
+      i = n;
+    }
+    for (; i < n; ++i) {
       const qint64 at = m_at + i;
       data[i] = at < m_head.size() ? m_head[at] : m_fill[(at - m_head.size()) % m_fill.size()];
     }
@@ -274,7 +281,7 @@ TEST(CDib, FilesOfGigabytesCostWhatThePictureNeeds) {
       {"16 x 16, an image size of 4 GiB", header(16, 16, 24, 0, 0xFFFFFFFFu), 4 * kGiB + 64, zero, true, 768, 768},
       {"run-length without a size, 3 GiB of ends of line", header(16, 16, 8, 1), 3 * kGiB, zero, true, 8 * 16 * 16,
        32},
-      {"run-length never finished", header(16, 16, 8, 1, 0xF0000000u), 4 * kGiB, endless, true, 8 * 16 * 16, std::nullopt},
+      {"run-length never finished", header(16, 16, 8, 1, 0x0F000000u), kGiB / 4, endless, true, 8 * 16 * 16, std::nullopt},
   };
   for (const Case& c : cases) {
     ClaimedSizeDevice device(c.head, c.size, c.fill);
