@@ -275,9 +275,10 @@ TEST(CDib, FilesOfGigabytesCostWhatThePictureNeeds) {
   const QByteArray endless("\x01\x00", 2);
   const Case cases[] = {
       // The pixel offsets of these overflow 32 bits.
-      {"32 bits, 536870928 x 1", header(536870928, 1, 32), 2 * kGiB + 64, zero, false, 0, std::nullopt},
-      {"24 bits, 715827899 x 1", header(715827899, 1, 24), 2 * kGiB + 64, zero, false, 0, std::nullopt},
-      {"24 bits, 60000 x 60000", header(60000, 60000, 24), 10 * kGiB + 64, zero, false, 0, std::nullopt},
+      // Files that hold every row the header claims.
+      {"32 bits, 536870928 x 1", header(536870928, 1, 32), 54 + qint64{536870928} * 4, zero, false, 0, std::nullopt},
+      {"24 bits, 715827899 x 1", header(715827899, 1, 24), 54 + qint64{536870925} * 4, zero, false, 0, std::nullopt},
+      {"24 bits, 60000 x 60000", header(60000, 60000, 24), 54 + qint64{180000} * 60000, zero, false, 0, std::nullopt},
       {"16 x 16, an image size of 4 GiB", header(16, 16, 24, 0, 0xFFFFFFFFu), 4 * kGiB + 64, zero, true, 768, 768},
       {"run-length without a size, 3 GiB of ends of line", header(16, 16, 8, 1), 3 * kGiB, zero, true, 8 * 16 * 16,
        32},
