@@ -10,6 +10,12 @@ BoardState::BoardState() {
 
 bool IsCleared(const CellArray& heights, const CellArray& target) { return heights == target; }
 
+CellArray FlatTarget(const CellArray& heights) {
+  CellArray target{};
+  for (int i = 0; i < kCellCount; ++i) target[i] = heights[i] == kPillar ? kPillar : kFlatHeight;
+  return target;
+}
+
 int DeviationFromFlat(const CellArray& heights) {
   int sum = 0;
   for (int h : heights) {

@@ -30,6 +30,9 @@ enum GamePhase : int {
   Finished = 4,
 };
 
+// A game is in play: Idle or Selected.
+constexpr bool PhaseInPlay(int phase) { return phase == Idle || phase == Selected; }
+
 using Byte = std::uint8_t;
 using CellArray = std::array<int, kCellCount>;
 using CellFlags = std::array<Byte, kCellCount>;
@@ -130,8 +133,7 @@ struct BoardState {
   BoardState();
 
   int Score() const { return m_flatScore + m_chainScore; }
-  // A game is in play: Idle or Selected.
-  bool InPlay() const { return m_phase == Idle || m_phase == Selected; }
+  bool InPlay() const { return PhaseInPlay(m_phase); }
   bool HasSelection() const { return m_selRow >= 0 && m_selCol >= 0; }
   int HeightAt(CellPos p) const { return m_heights[CellIndex(p)]; }
 
@@ -140,6 +142,9 @@ struct BoardState {
 
 // True when every cell equals its target entry.
 bool IsCleared(const CellArray& heights, const CellArray& target);
+// The board an arrangement clears to: kFlatHeight on every open cell, the
+// pillars where they stand.
+CellArray FlatTarget(const CellArray& heights);
 // Sum of (4 - h)^2 over the open cells; pillars add nothing.
 int DeviationFromFlat(const CellArray& heights);
 // Number of 4-connected regions of non-pillar cells.

@@ -5,6 +5,7 @@
 namespace shelfy {
 
 HeadlessGame::HeadlessGame(std::uint32_t seed) : m_random(seed), m_game(*this, m_random) {
+  Attach(m_game);
   // The driver plays normal mode unless told otherwise.
   m_game.SetBeginnerMode(false);
 }
@@ -38,8 +39,7 @@ void HeadlessGame::Paint() {
   m_repaintBoxes.clear();
   m_characterRepaint = false;
   m_fullRepaint = false;
-  ++m_paints;
-  m_game.OnPainted();
+  NullHost::RepaintNow();
 }
 
 void HeadlessGame::PaintIfRequested() {
@@ -54,9 +54,7 @@ bool HeadlessGame::NewGame() {
 }
 
 bool HeadlessGame::Load(const CellArray& heights) {
-  CellArray target{};
-  for (int i = 0; i < kCellCount; ++i) target[i] = heights[i] == kPillar ? kPillar : kFlatHeight;
-  const bool ok = m_game.StartLoadedGame(heights, target);
+  const bool ok = m_game.StartLoadedGame(heights, FlatTarget(heights));
   if (ok) m_finished.reset();
   PaintIfRequested();
   return ok;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game.h"
+#include "null_host.h"
 
 namespace shelfy {
 
@@ -16,7 +17,7 @@ struct FinishedResult {
   int chain = 0;
 };
 
-class HeadlessGame : public EngineHost {
+class HeadlessGame : public NullHost {
  public:
   explicit HeadlessGame(std::uint32_t seed = 1);
 
@@ -50,7 +51,6 @@ class HeadlessGame : public EngineHost {
   std::string m_status;
   std::vector<std::string> m_questions;
   std::optional<FinishedResult> m_finished;
-  int m_paints = 0;
   int m_musicStarts = 0;
   int m_musicClearedSteps = 0;
   // The repaints asked for since the last paint, and since the start.
@@ -74,7 +74,6 @@ class HeadlessGame : public EngineHost {
   void ResetViewpoint() override { m_viewpointReset = true; }
   void LeaveEditor(bool) override { m_game.LeaveEditor(); }
   void CommandStatesChanged() override { ++m_commandStateChanges; }
-  void ForgetProblemFile() override {}
   void RecordFinishedGame(int score, int maxChain) override { m_finished = FinishedResult{score, maxChain}; }
 
  private:

@@ -19,7 +19,9 @@ struct ShapeDef {
   int values[4];
 };
 
-// Each distinct shape appears twice, as the template yields it.
+// Each distinct shape appears twice, so each standing shape is matched twice:
+// a chain picks among the matches with the generator, and seeded games replay
+// the same only on this very list.
 constexpr ShapeDef kShapeDefs[kShapeCount] = {
     {4, 1, {kLow, kLow, kHigh, kHigh}}, {1, 4, {kLow, kLow, kHigh, kHigh}},
     {4, 1, {kLow, kLow, kHigh, kHigh}}, {1, 4, {kLow, kLow, kHigh, kHigh}},
@@ -98,7 +100,7 @@ void Game::GameTick() {
     const bool edit = m_s.m_editMode != 0;
     // The pace term would grow here when the cheer tick reaches a positive
     // multiple of 10, which it never does: every improving move scores the
-    // same. Players' records were made so; it stays.
+    // same. The scores in the players' records stay comparable only so.
     if (!edit) m_s.m_cheerTick = (m_s.m_cheerTick + 1) % kCheerTicks;
     if (m_s.m_cheerTick == 0 && !edit && !m_repaintPending && m_s.m_cheer != 0) {
       m_s.m_cheer = m_s.m_cheer == 1 ? 2 : 0;

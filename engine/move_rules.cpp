@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "game.h"
+#include "move_rules.h"
 
 namespace shelfy {
 
@@ -123,22 +124,21 @@ MoveResult Game::JudgeMove(CellPos s, CellPos t) const {
   const int vs = Value(s);
   const int vt = Value(t);
   if (vs == kPillar) return kMoveSwap;
-  if (vs == kMaxHeight && vt == kMaxHeight) return kMoveOverfull;
-  const int drop = vs - vt;
-  const bool heightOk = drop >= 0 && drop <= 2;
+  const MoveResult heights = HeightRule(vs, vt);
+  if (heights == kMoveOverfull) return heights;
   const int dr = t.row - s.row;
   const int dc = t.col - s.col;
   if (std::abs(dr) + std::abs(dc) == 1) {
-    if (!heightOk) return kMoveHeightRule;
+    if (heights != kMoveAccepted) return heights;
   } else if ((dr == 0) != (dc == 0)) {
-    if (!heightOk) return kMoveHeightRule;
+    if (heights != kMoveAccepted) return heights;
     const int stepR = (dr > 0) - (dr < 0);
     const int stepC = (dc > 0) - (dc < 0);
     // The step from the source onto the first cell between is not compared.
     CellPos prev{s.row + stepR, s.col + stepC};
     while (!(prev == t)) {
       const CellPos next{prev.row + stepR, prev.col + stepC};
-      if (std::abs(Value(next) - Value(prev)) > 1) return kMoveNotSmooth;
+      if (!SmoothStep(Value(prev), Value(next))) return kMoveNotSmooth;
       prev = next;
     }
   } else {

@@ -102,8 +102,7 @@ void Game::GeneratePosition() {
   while (added < count) {
     const int c = m_random.Below(kCellCount);
     // Row from the remainder and column from the quotient, the other way round
-    // from CellIndex: the game has always drawn its cells so, and seeded games
-    // must replay the same.
+    // from CellIndex: a seed stands for one board, so this order is fixed.
     const int row = c % kBoardSide;
     const int col = c / kBoardSide;
     int& v = m_s.m_heights[CellIndex(row, col)];

@@ -68,8 +68,9 @@ struct SolveResult {
 SolveResult Solve(const CellArray& heights, const CellArray& target, const Random& generator,
                   const SolverBudget& budget = {});
 
-// The first move of a clearing sequence for a settled game in play, if one is
-// found within the budget.
+// The first move of a clearing sequence for the game's position, if one is
+// found within the budget. Whether a game may ask (settled, in play) is the
+// caller's rule: the command that shows the next move is enabled only then.
 std::optional<SolverMove> NextSolverMove(const BoardState& state, const Random& generator,
                                          const SolverBudget& budget = {});
 

@@ -1,10 +1,9 @@
-// Everything that asks the player goes through this, so tests can script
-// the answers while the program shows real dialogs.
+// Questions, notices and file choosers go through this, so tests can script
+// the answers while the program shows real dialogs. A layer with dialogs of
+// its own extends it with them.
 #pragma once
 
 #include <QString>
-
-#include <array>
 
 #include "identity.h"
 
@@ -13,15 +12,6 @@ class QWidget;
 namespace shelfy {
 
 enum class MessageIcon { kNone, kInformation };
-
-// The texts of the high-score table dialog, row 0 = place 1.
-struct HiScoreTableTexts {
-  QString title;
-  std::array<QString, 5> places;
-  std::array<QString, 5> scores;
-  std::array<QString, 5> chains;
-  int boldRow = -1;  // 0..4, or -1 for none
-};
 
 // A file chooser with one filter, e.g. "問題ファイル(*.shf)".
 struct FileChoice {
@@ -34,7 +24,7 @@ struct FileChoice {
 class Asker {
  public:
   virtual ~Asker() = default;
-  // A question with the buttons Yes and No, captioned "Shelfy for Windows".
+  // A question with the buttons Yes and No, captioned with kProgramTitle.
   virtual bool AskYesNo(const QString& text) = 0;
   // A notice with the button OK.
   virtual void Notify(const QString& text) = 0;
@@ -42,18 +32,13 @@ class Asker {
   virtual bool AskQuestion(const QString& caption, const QString& text) = 0;
   // A message with the button OK under its own caption.
   virtual void ShowMessage(const QString& caption, const QString& text, MessageIcon icon) = 0;
-  // The name entry: the name as typed, empty when the player cancels.
-  virtual QString AskPlayerName(const QString& message) = 0;
-  // The high-score table, until the player closes it.
-  virtual void ShowHiScoreTable(const HiScoreTableTexts& table) = 0;
   // A path, or empty when the player cancels. Saving asks before an
   // existing file is replaced.
   virtual QString ChooseOpenFile(const FileChoice& choice) = 0;
   virtual QString ChooseSaveFile(const FileChoice& choice) = 0;
 };
 
-// Modal message boxes and file choosers over a parent window; the records'
-// own dialogs come from a subclass that knows them.
+// Modal message boxes and file choosers over a parent window.
 class MessageBoxAsker : public Asker {
  public:
   explicit MessageBoxAsker(QWidget* parent) : m_parent(parent) {}
@@ -63,9 +48,6 @@ class MessageBoxAsker : public Asker {
   void ShowMessage(const QString& caption, const QString& text, MessageIcon icon) override;
   QString ChooseOpenFile(const FileChoice& choice) override;
   QString ChooseSaveFile(const FileChoice& choice) override;
-
- protected:
-  QWidget* Parent() const { return m_parent; }
 
  private:
   QWidget* m_parent;

@@ -1,5 +1,6 @@
-// Numbers as the C conversion "%i" reads them, for stored values written by
-// older versions of the game and by hand.
+// Numbers as the C conversion "%i" reads them: a stored value keeps its
+// meaning in any base "%i" accepts and with anything after the digits, as
+// a hand-edited settings file may have it.
 #pragma once
 
 #include <cstddef>

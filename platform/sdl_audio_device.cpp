@@ -276,7 +276,7 @@ bool SdlAudioDevice::StopMusic(MusicId id) {
 
 bool SdlAudioDevice::RewindMusic(MusicId id) {
   if (!m_tune || m_tune->id != id) return false;
-  // A seek stops playback, as on a sequencer.
+  // A rewound tune stands still until it is played again.
   StopMusic(id);
   return !m_synth || m_synth->Rewind();
 }

@@ -40,9 +40,9 @@ class SettingsStore {
   // one pass over the store.
   void ReadStrings(std::span<PlaceValue> values) const;
 
-  // Raw values for the framework's own groups (bar state).
-  QByteArray ReadBytes(const QString& key) const;
-  void WriteBytes(const QString& key, const QByteArray& value);
+  // The rows of bytes; empty when absent or unreadable.
+  QByteArray ReadBytes(Setting id) const;
+  void WriteBytes(Setting id, const QByteArray& value);
 
   // The four plain operations everything above goes through.
   int ReadInt(const QString& section, const QString& name, int defaultValue) const;

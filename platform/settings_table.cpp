@@ -6,9 +6,9 @@ namespace shelfy {
 
 namespace {
 
-// "Biginner" is spelled as the game has always stored it; players' settings
-// files depend on it.
-constexpr std::array<SettingRow, 13> kRows = {{
+// The names are the keys of the players' settings files: each is spelled as
+// stored, "Biginner" included, or a player's switches are lost.
+constexpr std::array<SettingRow, 14> kRows = {{
     {Setting::kBgm, "BGM", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kSound, "Sound", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kBeginner, "Biginner", SettingType::kSwitch, 1, 0, 1, nullptr, false},
@@ -22,6 +22,7 @@ constexpr std::array<SettingRow, 13> kRows = {{
     {Setting::kHiScore, "HiScore%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kHiScorer, "HiScorer%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kHiRenkon, "HiRenkon%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
+    {Setting::kBarState, "State", SettingType::kBytes, 0, 0, 0, nullptr, false, "ControlBars"},
 }};
 
 constexpr bool RowsInEnumOrder() {

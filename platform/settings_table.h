@@ -21,6 +21,8 @@ enum class Setting {
   kHiScore,
   kHiScorer,
   kHiRenkon,
+  // The window's toolbar and status bar, as the frame saves them.
+  kBarState,
 };
 
 enum class SettingType {
@@ -28,7 +30,10 @@ enum class SettingType {
   kExactSwitch,  // on only when exactly 1
   kInteger,
   kText,
+  kBytes,  // kept as the framework gives them
 };
+
+inline constexpr const char* kSettingsSection = "Settings";
 
 struct SettingRow {
   Setting id;
@@ -39,9 +44,8 @@ struct SettingRow {
   int maximum;
   const char* defaultText;  // texts; nullptr reads as empty
   bool perPlace;
+  const char* section = kSettingsSection;
 };
-
-inline constexpr const char* kSettingsSection = "Settings";
 inline constexpr int kModeCount = 2;
 inline constexpr int kPlaceCount = 5;
 

@@ -1,5 +1,5 @@
 // Where the sound files are found: by their plain names in the current
-// folder first, as the game always opened them, then in the program's data
+// folder first, so a player's own files there win, then in the program's data
 // folder (DataFolder()).
 #pragma once
 

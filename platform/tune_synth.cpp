@@ -184,8 +184,8 @@ bool TuneSynth::Pause() {
 
 bool TuneSynth::Rewind() {
   if (!m_player) return false;
-  // A fresh player stands at the start, paused, whatever the old one did;
-  // a seek on the sequencer stops it too.
+  // A fresh player stands at the start, paused, whatever the old one did:
+  // a rewound tune stands still until it is played again.
   return MakePlayer();
 }
 

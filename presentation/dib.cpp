@@ -95,8 +95,8 @@ std::optional<std::int64_t> ReadFileHeader(QIODevice& file) {
   return headerBlock;
 }
 
-// The information header and what follows it up to the pixels; the old
-// 12-byte form of OS/2 has another layout and is refused.
+// The information header and what follows it up to the pixels; the
+// 12-byte OS/2 form has another layout and is refused.
 bool ReadHeaderBlock(QIODevice& file, std::int64_t size, std::vector<std::uint8_t>& header) {
   header.resize(static_cast<std::size_t>(size));
   if (!ReadExactly(file, header.data(), size)) return false;

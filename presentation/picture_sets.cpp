@@ -17,21 +17,8 @@ namespace shelfy {
 namespace {
 
 QImage KeyedToTransparent(const QImage& keyed) {
-  const QImage src = keyed.convertToFormat(QImage::Format_RGB32);
-  QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-  const int width = src.width();
-  for (int y = 0; y < src.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const QRgb p = in[x] | 0xFF000000u;
-      o[x] = p == kColourKey ? 0u : p;
-    }
-  }
-  return out;
+  return ReplaceKeyColour(keyed, kColourKey, 0u, QImage::Format_ARGB32_Premultiplied);
 }
-
-bool IsKey(QRgb p) { return (p | 0xFF000000u) == kColourKey; }
 
 QImage Checker(const QImage& keyed, QRgb colour) {
   QImage out = keyed.convertToFormat(QImage::Format_RGB32);
@@ -39,7 +26,7 @@ QImage Checker(const QImage& keyed, QRgb colour) {
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = (y + 1) & 1; x < width; x += 2) {
-      if (!IsKey(row[x])) row[x] = colour;
+      if (!IsKeyColour(row[x])) row[x] = colour;
     }
   }
   return out;
@@ -49,7 +36,7 @@ void BuildMask(const QImage& keyed, HitMask& mask) {
   mask = HitMask{};
   if (keyed.width() < kPictureSize || keyed.height() < kPictureSize) return;
   for (int y = 0; y < kPictureSize; ++y) {
-    for (int x = 0; x < kPictureSize; ++x) mask[y][x] = IsKey(keyed.pixel(x, y)) ? 0 : 1;
+    for (int x = 0; x < kPictureSize; ++x) mask[y][x] = IsKeyColour(keyed.pixel(x, y)) ? 0 : 1;
   }
 }
 
@@ -126,7 +113,7 @@ QImage GoalSizeTransform(const QImage& keyed) {
       int r = 0, g = 0, b = 0, n = 0;
       for (int k = 0; k < 4; ++k) {
         const QRgb p = rows[k >> 1][3 * bx + (k & 1)];
-        if (IsKey(p)) continue;
+        if (IsKeyColour(p)) continue;
         r += qRed(p);
         g += qGreen(p);
         b += qBlue(p);
@@ -282,9 +269,9 @@ void DesignPictures::RestoreDesign(const StoredDesign& stored) {
   m_sets.m_wallpaperOption = stored.wallpaperOption;
 }
 
-void DesignPictures::ResetDesign() {
+void DesignPictures::ResetDesign(int wallpaperOption) {
   m_designCustom = 0;
-  m_sets.m_wallpaperOption = kDefaultWallpaperOption;
+  m_sets.m_wallpaperOption = wallpaperOption;
   m_sets.m_designChanged = {};
   BuildDefaultPictures();
 }

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "board_state.h"
+#include "colour_key.h"
 #include "projection.h"
 
 namespace shelfy {
-
-// Pixels of exactly this colour are transparent in every picture.
-inline constexpr QRgb kColourKey = 0xFF008080;
 
 enum DesignKind : int { kCharacterKind = 0, kBooksKind = 1, kWallpaperKind = 2 };
 inline constexpr int kDesignKinds = 3;
@@ -28,7 +26,6 @@ inline constexpr int kMinBookFrames = 11;
 // How the wallpaper fills the view. Kept as a plain number, as stored: a
 // value outside these shows no wallpaper.
 enum WallpaperOption : int { kWallpaperStretched = 0, kWallpaperTiled = 1, kWallpaperCentred = 2 };
-inline constexpr int kDefaultWallpaperOption = kWallpaperCentred;
 
 // The three pillar pieces that end every book strip.
 enum class PillarPiece { kCapital, kShaft, kBase };
@@ -72,7 +69,8 @@ struct PictureSets {
   FrameList m_litBookFrames;
   FrameList m_dimBookFrames;
   FrameList m_goalBookFrames;
-  int m_wallpaperOption = kDefaultWallpaperOption;
+  // No wallpaper until a design is restored.
+  int m_wallpaperOption = -1;
   // [0..2] a new file was accepted for that kind, [3] the wallpaper option changed.
   std::array<Byte, 4> m_designChanged{};
 };
@@ -93,7 +91,7 @@ int BookFrame(int book, int frameCount, int rotated);
 // built-in picture) and the wallpaper option.
 struct StoredDesign {
   std::array<QString, kDesignKinds> files;
-  int wallpaperOption = kDefaultWallpaperOption;
+  int wallpaperOption = -1;
 };
 
 // The picture-set operations of the view, with what the view holds itself:
@@ -117,8 +115,9 @@ class DesignPictures {
   // Loads every named file that exists and takes the wallpaper option. A
   // file that is gone or refused is skipped.
   void RestoreDesign(const StoredDesign& stored);
-  // Back to the built-in design; the caller repaints.
-  void ResetDesign();
+  // Back to the built-in pictures, the wallpaper shown as the stored default
+  // says; the caller repaints.
+  void ResetDesign(int wallpaperOption);
 
   PictureSets& Sets() { return m_sets; }
   const PictureSets& Sets() const { return m_sets; }

@@ -90,7 +90,8 @@ void UnionCellRect(const Viewpoint& view, Rect& rect, int row, int col, int v);
 // The rectangle that covers the picture boxes of all the given cells.
 Rect CellBoxesRect(const Viewpoint& view, std::span<const CellLevel> boxes);
 // What a new frame of the character renews: the square in the bottom-right
-// corner, one pixel short at the right and bottom as the game always drew it.
+// corner, one pixel short at the right and bottom, where the next frame
+// leaves no trace.
 Rect CharacterRepaintBox(int width, int height);
 
 }  // namespace shelfy

@@ -106,7 +106,7 @@ void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int opti
 }
 
 void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
-  // Black on an opaque white cell, as the board's texts always were.
+  // Black on an opaque white cell, so a text reads alike over any picture.
   auto known = m_textSizes.find(text);
   if (known == m_textSizes.end()) {
     // Measuring shapes the text; the board shows only two, so keep their sizes.

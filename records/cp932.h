@@ -1,5 +1,6 @@
-// Names in problem files are kept in code page 932 (Shift-JIS as Windows
-// writes it); everything else in the program is UTF-8.
+// Names in problem files are kept in code page 932 (Shift-JIS with its
+// vendor extensions), as the file format says; everything else in the
+// program is UTF-8.
 #pragma once
 
 #include <optional>

@@ -15,7 +15,7 @@ void RegisterStandIn() {
   (void)registered;
 }
 
-// Rounded like the window system's multiply-then-divide.
+// To the nearest, halves away from zero, the product in 64 bits.
 int Scale(int value, int numerator, int denominator) {
   const long long product = static_cast<long long>(value) * numerator;
   const long long half = denominator / 2;

@@ -1,5 +1,5 @@
-// Dialog layouts are given in dialog units of the dialog's font, as the
-// original templates were; this turns them into pixels.
+// Dialog layouts are given in dialog units of the dialog's font, so that a
+// layout grows with its font; this turns them into pixels.
 #pragma once
 
 #include <QFont>
@@ -11,7 +11,7 @@ namespace shelfy {
 inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 
 // The face at 9 points, or with |cellHeight| pixels from the top of its
-// highest to the bottom of its lowest glyph (the window system's cell height).
+// highest to the bottom of its lowest glyph (the font's cell height).
 QFont DialogFace(int cellHeight = 0);
 
 class DialogUnits {

@@ -1,4 +1,5 @@
 // The won game's way into the records, and the records' two commands.
+#include <QFile>
 #include <QFileInfo>
 
 #include "cp932.h"
@@ -16,7 +17,8 @@ constexpr const char* kProblemBestShown = "ベストスコアは%1さんの%2点
 constexpr const char* kClearTables = "ハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
 constexpr const char* kClearProblem = "\"%1\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
 
-// Scores are shown as the signed numbers they were always printed as.
+// A record keeps the score's 32 bits unsigned; shown, they are the signed
+// number the game counted.
 QString Signed(std::uint32_t score) { return QString::number(static_cast<std::int32_t>(score)); }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -61,10 +63,10 @@ void GameRecords::RecordFinishedGame(int score, int maxChain) {
   if (!ProblemOpen()) RegisterHiScore(result, maxChain);
   else RegisterProblemBest(result, maxChain);
   // Posted: it takes effect once the flow and its dialogs are over.
-  if (!m_startupProblemPath.isEmpty()) m_wiring.requestClose();
+  if (!m_startupFile.isEmpty()) m_wiring.requestClose();
   if (ProblemOpen()) {
-    m_imagePath.clear();
-    m_problemPath.clear();
+    m_imageFile.clear();
+    m_problemFile.clear();
     m_problemTitle.clear();
     UpdateWindowTitle();
   }
@@ -92,7 +94,21 @@ void GameRecords::RegisterHiScore(std::uint32_t score, int chain) {
   ShowHiScoreDialog(*place);
 }
 
+void GameRecords::TakeBetterBestsFromFile() {
+  if (m_imageFile.isEmpty() || m_imageFile != m_problemFile) return;
+  const std::optional<ProblemImage> now = ReadProblemImage(m_imageFile.toStdString());
+  // Another arrangement in the file's place is another problem.
+  if (!now || HeightsOf(*now) != HeightsOf(m_problemImage)) return;
+  const BestRecords theirs = BestRecordsOf(*now);
+  for (std::size_t mode = 0; mode < m_best.size(); ++mode) {
+    if (theirs[mode].score > m_best[mode].score) m_best[mode] = theirs[mode];
+  }
+}
+
 void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
+  // A game on another display or login may have bettered the file since it
+  // was read; the rewrite must not put an older best back over it.
+  TakeBetterBestsFromFile();
   const int mode = CurrentMode();
   BestRecord& r = m_best[static_cast<std::size_t>(mode)];
   const bool beginner = mode == 1;

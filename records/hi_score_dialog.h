@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "asker.h"
+#include "records_asker.h"
 
 class QLabel;
 class QPushButton;

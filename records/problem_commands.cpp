@@ -25,7 +25,15 @@ constexpr const char* kTooTall = "高さ7以上に積まれた本があるため
 constexpr int kTallestStored = 6;
 constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string LocalPath(const QByteArray& file) { return file.toStdString(); }
+
+// Made absolute as the bytes stand: a name that is no valid text survives.
+QByteArray AbsoluteFile(const QByteArray& file) {
+  if (file.startsWith('/')) return file;
+  return QFile::encodeName(QDir::currentPath()) + '/' + file;
+}
+
+QString FileTitle(const QByteArray& file) { return QFile::decodeName(file.mid(file.lastIndexOf('/') + 1)); }
 
 }  // namespace
 
@@ -42,35 +50,35 @@ GameRecords::GameRecords(RecordsWiring wiring) : m_wiring(std::move(wiring)), m_
 
 int GameRecords::CurrentMode() const { return m_wiring.game.BeginnerMode() ? 1 : 0; }
 
-bool GameRecords::ReadProblemFile(const QString& path) {
-  const std::optional<ProblemImage> image = ReadProblemImage(LocalPath(path));
+bool GameRecords::ReadProblemFile(const QByteArray& file) {
+  const std::optional<ProblemImage> image = ReadProblemImage(LocalPath(file));
   if (!image) return false;
-  const QFileInfo info(path);
+  const QByteArray absolute = AbsoluteFile(file);
   if (EditMode()) {
     // The editor takes the arrangement; the kept image and records stay.
     m_wiring.game.LoadEditorBoard(HeightsOf(*image));
-  } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTargetOf(*image))) {
+  } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTarget(HeightsOf(*image)))) {
     // A move still resolving: the game stays exactly as it was.
     return false;
   } else {
     m_problemImage = *image;
-    m_imagePath = info.absoluteFilePath();
+    m_imageFile = absolute;
     m_best = BestRecordsOf(*image);
   }
-  m_problemPath = info.absoluteFilePath();
-  m_problemTitle = info.fileName();
+  m_problemFile = absolute;
+  m_problemTitle = FileTitle(absolute);
   UpdateWindowTitle();
   return true;
 }
 
-bool GameRecords::WriteNewProblemFile(const QString& path) {
-  if (!WriteProblemImage(LocalPath(path), NewProblemImage(m_wiring.game.State().m_heights))) return false;
+bool GameRecords::WriteNewProblemFile(const QByteArray& file) {
+  if (!WriteProblemImage(LocalPath(file), NewProblemImage(m_wiring.game.State().m_heights))) return false;
+  const QByteArray absolute = AbsoluteFile(file);
   // The kept image no longer describes that file.
-  if (QFileInfo(path).absoluteFilePath() == m_imagePath) m_imagePath.clear();
+  if (absolute == m_imageFile) m_imageFile.clear();
   if (EditMode()) {
-    const QFileInfo info(path);
-    m_problemPath = info.absoluteFilePath();
-    m_problemTitle = info.fileName();
+    m_problemFile = absolute;
+    m_problemTitle = FileTitle(absolute);
     m_wiring.game.DropUndo();
     UpdateWindowTitle();
   }
@@ -80,9 +88,9 @@ bool GameRecords::WriteNewProblemFile(const QString& path) {
 bool GameRecords::RewriteProblemFile() {
   // The kept image belongs to the problem read for play; never write it
   // into another file (one opened in the editor, say).
-  if (!ProblemOpen() || m_imagePath != m_problemPath) return false;
+  if (!ProblemOpen() || m_imageFile != m_problemFile) return false;
   const ProblemImage image = RewrittenImage(m_problemImage, m_best);
-  if (!WriteProblemImage(LocalPath(m_problemPath), image)) return false;
+  if (!WriteProblemImage(LocalPath(m_problemFile), image)) return false;
   m_problemImage = image;
   return true;
 }
@@ -90,23 +98,23 @@ bool GameRecords::RewriteProblemFile() {
 void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_problemTitle, EditMode())); }
 
 void GameRecords::ForgetProblemFile() {
-  m_imagePath.clear();
-  m_problemPath.clear();
+  m_imageFile.clear();
+  m_problemFile.clear();
   m_problemTitle.clear();
-  m_startupProblemPath.clear();
+  m_startupFile.clear();
   UpdateWindowTitle();
 }
 
 void GameRecords::EditorEntered() {
-  m_keptPath = m_problemPath;
+  m_keptFile = m_problemFile;
   m_keptTitle = m_problemTitle;
-  m_problemPath.clear();
+  m_problemFile.clear();
   m_problemTitle.clear();
   UpdateWindowTitle();
 }
 
 void GameRecords::EditorLeft() {
-  m_problemPath = m_keptPath;
+  m_problemFile = m_keptFile;
   m_problemTitle = m_keptTitle;
   UpdateWindowTitle();
 }
@@ -114,11 +122,11 @@ void GameRecords::EditorLeft() {
 void GameRecords::StartupRead() {
   // The start-up mark ends the program after a won game, so it is set only
   // once its file has been accepted.
-  const QString path = m_startupProblemPath;
-  m_startupProblemPath.clear();
-  if (!path.isEmpty()) {
-    if (ReadProblemFile(path)) {
-      m_startupProblemPath = path;
+  const QByteArray file = m_startupFile;
+  m_startupFile.clear();
+  if (!file.isEmpty()) {
+    if (ReadProblemFile(file)) {
+      m_startupFile = file;
       return;
     }
     Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
@@ -127,7 +135,10 @@ void GameRecords::StartupRead() {
 }
 
 QString GameRecords::ProblemFolder() const {
-  if (ProblemOpen()) return QFileInfo(m_problemPath).absolutePath();
+  if (ProblemOpen()) {
+    const qsizetype slash = m_problemFile.lastIndexOf('/');
+    return slash > 0 ? QFile::decodeName(m_problemFile.left(slash)) : QStringLiteral("/");
+  }
   return QDir::homePath();
 }
 
@@ -175,7 +186,7 @@ void GameRecords::SaveCommand() {
   }
   const QString question = QString::fromUtf8(kOverwriteBest).arg(m_problemTitle);
   if (!Ask().AskQuestion(QString::fromUtf8(kApplicationName), question)) return;
-  WriteNewProblemFile(m_problemPath);
+  WriteNewProblemFile(m_problemFile);
   m_wiring.game.DropUndo();
 }
 

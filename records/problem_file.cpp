@@ -126,11 +126,6 @@ CellArray HeightsOf(const ProblemImage& image) {
   return heights;
 }
 
-CellArray FlatTargetOf(const ProblemImage& image) {
-  CellArray target = HeightsOf(image);
-  for (int& v : target) v = v == kPillar ? kPillar : kFlatHeight;
-  return target;
-}
 
 ProblemImage NewProblemImage(const CellArray& heights) {
   ProblemImage image{};

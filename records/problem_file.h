@@ -44,8 +44,6 @@ std::optional<ProblemImage> CheckProblemBytes(std::span<const std::uint8_t> byte
 BestRecords BestRecordsOf(const ProblemImage& image);
 // Heights of the arrangement (a pillar is kPillar).
 CellArray HeightsOf(const ProblemImage& image);
-// A problem's goal is always the flat board around its pillars.
-CellArray FlatTargetOf(const ProblemImage& image);
 
 // A new problem: both records empty ("No Name"), the cells from |heights|.
 ProblemImage NewProblemImage(const CellArray& heights);

@@ -3,16 +3,18 @@
 // that offers a won game to them. The view owns one and wires it.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-#include "asker.h"
 #include "board_state.h"
 #include "game.h"
 #include "high_scores.h"
 #include "problem_file.h"
+#include "records_asker.h"
 
 namespace shelfy {
 
@@ -23,7 +25,7 @@ class SettingsStore;
 struct RecordsWiring {
   Game& game;
   SettingsStore& settings;
-  std::function<Asker&()> asker;
+  std::function<RecordsAsker&()> asker;
   std::function<bool()> soundOn;
   std::function<void()> playFanfare;
   std::function<void(const QString&)> setCaption;
@@ -46,9 +48,12 @@ class GameRecords {
   // Loads the high-score tables.
   explicit GameRecords(RecordsWiring wiring);
 
-  // The problem file.
-  bool ReadProblemFile(const QString& path);
-  bool WriteNewProblemFile(const QString& path);
+  // The problem file. A path is the system's bytes; the text forms are for
+  // names the file dialogs give, which are always valid text.
+  bool ReadProblemFile(const QByteArray& file);
+  bool ReadProblemFile(const QString& path) { return ReadProblemFile(QFile::encodeName(path)); }
+  bool WriteNewProblemFile(const QByteArray& file);
+  bool WriteNewProblemFile(const QString& path) { return WriteNewProblemFile(QFile::encodeName(path)); }
   bool RewriteProblemFile();
   void UpdateWindowTitle();
   // A random game starts: the problem and the start-up mark are forgotten.
@@ -57,14 +62,16 @@ class GameRecords {
   // a random game.
   void StartupRead();
   // The file named on the command line, read by StartupRead.
-  void SetStartupProblem(const QString& path) { m_startupProblemPath = path; }
+  void SetStartupProblem(const QByteArray& file) { m_startupFile = file; }
+  void SetStartupProblem(const QString& path) { m_startupFile = QFile::encodeName(path); }
 
   // The open problem: its absolute path and its title, empty when none. The
   // start-up problem stays marked while it is open: winning it ends the program.
-  bool ProblemOpen() const { return !m_problemPath.isEmpty(); }
-  const QString& ProblemPath() const { return m_problemPath; }
+  bool ProblemOpen() const { return !m_problemFile.isEmpty(); }
+  const QByteArray& ProblemFile() const { return m_problemFile; }
+  QString ProblemPath() const { return QFile::decodeName(m_problemFile); }
   const QString& ProblemTitle() const { return m_problemTitle; }
-  const QString& StartupProblemPath() const { return m_startupProblemPath; }
+  QString StartupProblemPath() const { return QFile::decodeName(m_startupFile); }
   // The editor works on a new problem of its own: the one in play (if any)
   // waits until it is left.
   void EditorEntered();
@@ -92,25 +99,29 @@ class GameRecords {
   int CurrentMode() const;
 
  private:
+  // The open problem's file as it is now: where it holds a better best for a
+  // mode than the one kept, that one is kept instead.
+  void TakeBetterBestsFromFile();
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
   bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }
-  Asker& Ask() { return m_wiring.asker(); }
+  RecordsAsker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
 
   RecordsWiring m_wiring;
-  QString m_problemPath;
+  // Absolute, as the system's bytes.
+  QByteArray m_problemFile;
   QString m_problemTitle;
-  QString m_startupProblemPath;
+  QByteArray m_startupFile;
   // The problem in play while the editor is on.
-  QString m_keptPath;
+  QByteArray m_keptFile;
   QString m_keptTitle;
   HiScores m_tables;
   ProblemImage m_problemImage{};
   BestRecords m_best{};
   // The file m_problemImage was read from for play; empty once that problem
   // is closed, so an editor never rewrites its file from another arrangement.
-  QString m_imagePath;
+  QByteArray m_imageFile;
 };
 
 }  // namespace shelfy

@@ -6,12 +6,12 @@
 namespace shelfy {
 
 QString DialogAsker::AskPlayerName(const QString& message) {
-  CInputName dialog(message, Parent());
+  CInputName dialog(message, m_parent);
   return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
 }
 
 void DialogAsker::ShowHiScoreTable(const HiScoreTableTexts& table) {
-  CHiScore dialog(table, Parent());
+  CHiScore dialog(table, m_parent);
   dialog.exec();
 }
 

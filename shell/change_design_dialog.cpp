@@ -17,7 +17,7 @@ namespace shelfy {
 
 namespace {
 
-// The template's size in dialog units.
+// The dialog's size in dialog units.
 constexpr int kDialogWidth = 281;
 constexpr int kDialogHeight = 114;
 // Gap between the character's frames and round the stretched wallpaper.
@@ -27,7 +27,7 @@ constexpr const char* kKindNames[kDesignKinds] = {"キャラクタ（右下）",
 constexpr const char* kOptionTexts[3] = {"拡大して表示", "並べて表示", "中央に表示"};
 constexpr int kRadioIds[3] = {kStretchedRadioId, kTiledRadioId, kCentredRadioId};
 
-// The template's face; the interface's own face stands in for it.
+// The face the layout is given in; the interface's own face stands in for it.
 QFont ShellDialogFace() {
   static const bool registered = [] {
     QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"),
@@ -43,7 +43,7 @@ QFont ShellDialogFace() {
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
-// The template gives each option a box wider than its text; a click anywhere
+// The layout gives each option a box wider than its text; a click anywhere
 // in that box picks the option, not only on the circle and the words.
 class OptionButton : public QRadioButton {
  public:
@@ -91,7 +91,7 @@ CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& 
   m_kindList = new QComboBox(this);
   m_kindList->setObjectName(ControlName(kKindListId));
   m_kindList->setAccessibleName(QStringLiteral("デザインの種類"));
-  // A drop-down list's template height includes its open list; the closed
+  // A drop-down list's height in the layout includes its open list; the closed
   // box is as tall as the platform makes it.
   const QRect listBox = du.ToPixels(166, 7, 108, 63);
   m_kindList->setGeometry(listBox.x(), listBox.y(), listBox.width(), m_kindList->sizeHint().height());

@@ -73,7 +73,7 @@ class CChangeDesign : public QDialog {
   Asker& m_asker;
   Random& m_random;
   int m_selectedKind = kWallpaperKind;
-  int m_wallpaperOption = kDefaultWallpaperOption;
+  int m_wallpaperOption = -1;
   std::array<QString, kDesignKinds> m_chosenPaths;
   std::array<FrameList, kDesignKinds> m_working;
 

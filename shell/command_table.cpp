@@ -9,7 +9,7 @@ namespace shelfy {
 
 namespace {
 
-bool InPlay(const CommandState& s) { return s.phase == Idle || s.phase == Selected; }
+bool InPlay(const CommandState& s) { return PhaseInPlay(s.phase); }
 
 bool NewGameEnabled(const CommandState& s) { return s.newGameEnabled; }
 bool ProblemOpen(const CommandState& s) { return s.problemOpen; }
@@ -38,8 +38,7 @@ bool EditingAndSettled(const CommandState& s) { return s.editMode && s.settled &
 using namespace command;
 using F = CMainFrame;
 
-// Handlers written as nullptr belong to features still to come; fill them
-// here and the menu item and toolbar button come alive.
+// A row with a null handler names the row it is handled as.
 const Command kCommands[] = {
     // id, menu, text, icon, handler, enabled, checked, status text, tooltip, handled as
     {kNewGame, 0, "新規ゲーム(&N)", 0, &F::OnNewGame, NewGameEnabled, nullptr,
@@ -159,10 +158,7 @@ CommandHandler HandlerFor(const Command& command) {
   return owner ? owner->handler : nullptr;
 }
 
-bool IsEnabled(const Command& command, const CommandState& state) {
-  if (!HandlerFor(command)) return false;
-  return !command.enabled || command.enabled(state);
-}
+bool IsEnabled(const Command& command, const CommandState& state) { return !command.enabled || command.enabled(state); }
 
 bool IsChecked(const Command& command, const CommandState& state) { return command.checked && command.checked(state); }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <span>
 
+#include "command_state.h"
+
 namespace shelfy {
 
 class CMainFrame;
@@ -45,33 +47,6 @@ inline constexpr int kCheckSolvable = 32830;
 inline constexpr int kNextMove = 32831;
 }  // namespace command
 
-// What the rules look at, taken fresh from the view and the frame for every
-// update pass.
-struct CommandState {
-  int phase = 0;  // GamePhase
-  bool editMode = false;
-  bool problemOpen = false;
-  bool newGameEnabled = false;
-  bool undoAvailable = false;
-  bool hidePillarsEnabled = false;
-  bool viewpointEnabled = false;
-  bool pillarsShown = true;
-  bool hintShown = false;
-  bool goalShown = false;
-  bool bgmOn = false;
-  bool soundOn = false;
-  bool beginnerMode = false;
-  bool designCustom = false;
-  bool designChanged = false;  // any of the four design change flags
-  bool toolbarVisible = false;
-  bool statusBarVisible = false;
-  // Nothing left to resolve: no book on its way, no chain step, no pillar
-  // movement, no collapse.
-  bool settled = false;
-  // A solvability check runs beside the interface.
-  bool checkRunning = false;
-};
-
 using CommandRule = bool (*)(const CommandState&);
 using CommandHandler = void (CMainFrame::*)();
 
@@ -85,8 +60,7 @@ struct Command {
   int menu;          // pop-up 0..4, kNoMenu for a toolbar-only button
   const char* text;  // menu text with its "&" mnemonic
   int icon;          // index in the menu icon strip, kNoIcon for none
-  // Null while the feature behind it is not in the program: the item shows
-  // disabled and does nothing.
+  // Null only in a row handled as another: every command runs a handler.
   CommandHandler handler;
   CommandRule enabled;  // null: always enabled
   CommandRule checked;  // null: never checked, not checkable
@@ -137,7 +111,7 @@ const char* ShortcutFor(int id);
 
 // The handler that runs for an id (that of the row it is handled as).
 CommandHandler HandlerFor(const Command& command);
-// The state an item shows: a command without a handler is disabled.
+// The rules every menu item, toolbar button and key of a command follows.
 bool IsEnabled(const Command& command, const CommandState& state);
 bool IsChecked(const Command& command, const CommandState& state);
 

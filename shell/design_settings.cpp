@@ -17,7 +17,9 @@ void StoreDesignFile(SettingsStore& store, int kind, const QString& path) {
 
 void StoreDefaultDesign(SettingsStore& store) {
   for (int kind = 0; kind < kDesignKinds; ++kind) store.WriteString(DesignFileSetting(kind), QString());
-  store.WriteInt(Setting::kWallpaperDisplayOption, kDefaultWallpaperOption);
+  store.WriteInt(Setting::kWallpaperDisplayOption, DefaultWallpaperOption());
 }
+
+int DefaultWallpaperOption() { return SettingInfo(Setting::kWallpaperDisplayOption).defaultValue; }
 
 }  // namespace shelfy

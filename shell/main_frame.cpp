@@ -1,14 +1,12 @@
 #include "main_frame.h"
 
 #include <QCloseEvent>
-#include <QDataStream>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -30,12 +28,6 @@ namespace shelfy {
 
 namespace {
 
-// The bars' state lives beside "Settings", as the frame's own section.
-constexpr const char* kBarStateKey = "ControlBars/State";
-constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
-constexpr quint16 kBarStateVersion = 1;
-constexpr int kToolbarStateVersion = 1;
-
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace
@@ -44,7 +36,6 @@ const char* WebPageAddress() { return SHELFY_WEB_PAGE; }
 
 CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent),
-      m_pictures(pictures),
       m_view(new CShelfyView(pictures, arguments, this)),
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
@@ -82,8 +73,8 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // The window is exactly as large as the view's fixed client area and the
   // bars, wherever they are.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  RestorePlacement();
-  RestoreBarState();
+  m_initialPlacement = RestorePlacement(*this, SettingsStore());
+  RestoreBarState(*this, SettingsStore());
   UpdatePause();
   m_view->setFocus();
 }
@@ -97,11 +88,11 @@ void CMainFrame::InitialUpdate() {
   m_view->OnInitialUpdate();
   m_view->setFocus();
   // Now, not after the window shows: the first frame has the buttons right.
-  UpdateToolbar();
+  UpdateActions();
 }
 
-void CMainFrame::SetAsker(Asker* asker) {
-  m_asker = asker ? asker : &m_messageBoxes;
+void CMainFrame::SetAsker(RecordsAsker* asker) {
+  m_asker = asker ? static_cast<Asker*>(asker) : &m_messageBoxes;
   m_view->SetAsker(asker);
 }
 
@@ -211,11 +202,11 @@ void CMainFrame::BuildMenuBar() {
       }
       ++place;
     }
-    connect(menu, &QMenu::aboutToShow, this, [this, p] { UpdatePopup(p); });
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
     m_popups.push_back(menu);
   }
-  for (int p = 0; p < kPopupCount; ++p) UpdatePopup(p);
+  UpdateActions();
   ++m_menuBarBuilds;
   bar->update();
 }
@@ -266,66 +257,22 @@ QAction* CMainFrame::ToolbarAction(int id) const {
 // ---------------------------------------------------------------------------
 // Enable and check states
 
-CommandState CMainFrame::CurrentCommandState() const {
-  const CShelfyView& v = *m_view;
-  const BoardState& s = v.State();
-  CommandState c;
-  c.phase = s.m_phase;
-  c.editMode = s.m_editMode != 0;
-  c.problemOpen = v.Records().ProblemOpen();
-  c.newGameEnabled = s.m_newGameEnabled != 0;
-  // Undo also waits while a move or chain step is still being carried out.
-  c.undoAvailable = m_view->Engine().UndoEnabled();
-  c.hidePillarsEnabled = s.m_hidePillarsEnabled != 0;
-  c.viewpointEnabled = s.m_viewpointEnabled != 0;
-  c.pillarsShown = s.m_pillarsShown != 0;
-  c.hintShown = s.m_hintShown != 0;
-  c.goalShown = s.m_goalShown != 0;
-  c.bgmOn = v.Sound().MusicOn();
-  c.soundOn = v.Sound().EffectsOn();
-  c.beginnerMode = m_view->Engine().BeginnerMode();
-  c.designCustom = m_view->Design().m_designCustom != 0;
-  for (Byte changed : m_pictures.m_designChanged) c.designChanged = c.designChanged || changed;
-  c.toolbarVisible = !m_toolBar->isHidden();
-  c.statusBarVisible = !statusBar()->isHidden();
-  c.settled = m_view->Engine().Settled();
-  c.checkRunning = m_solvability->Running();
-  return c;
-}
-
-bool CMainFrame::HasHandler(const Command& command) const {
-  return HandlerFor(command) || m_extraHandlers.count(command.handledAs) > 0;
-}
+CommandState CMainFrame::StateNow() const { return ReadCommandState(*m_view, *m_toolBar, *statusBar(), *m_solvability); }
 
 bool CMainFrame::CommandEnabled(int id) const {
   const Command* c = FindCommand(id);
-  if (!c || !HasHandler(*c)) return false;
-  return !c->enabled || c->enabled(CurrentCommandState());
+  return c && IsEnabled(*c, StateNow());
 }
 
-void CMainFrame::UpdatePopup(int popup) {
-  const CommandState state = CurrentCommandState();
-  const MenuPopup& p = Popups()[static_cast<std::size_t>(popup)];
-  auto update = [&](int id) {
-    QAction* action = id == kSeparator ? nullptr : MenuAction(id);
-    if (!action) return;
-    const Command& c = *FindCommand(id);
-    action->setEnabled(HasHandler(c) && (!c.enabled || c.enabled(state)));
-    action->setChecked(IsChecked(c, state));
-  };
-  for (int i = p.first; i < p.end; ++i) update(MenuTable()[static_cast<std::size_t>(i)]);
-  for (const AddedMenuEntry& added : AddedMenuEntries()) {
-    if (added.popup == popup) update(added.id);
-  }
-}
-
-void CMainFrame::UpdateToolbar() {
+void CMainFrame::UpdateActions() {
   ++m_updatePasses;
-  const CommandState state = CurrentCommandState();
-  for (const auto& [id, action] : m_toolbarActions) {
-    const Command& c = *FindCommand(id);
-    action->setEnabled(HasHandler(c) && (!c.enabled || c.enabled(state)));
-    action->setChecked(IsChecked(c, state));
+  const CommandState state = StateNow();
+  for (const auto* actions : {&m_menuActions, &m_toolbarActions}) {
+    for (const auto& [id, action] : *actions) {
+      const Command& c = *FindCommand(id);
+      action->setEnabled(IsEnabled(c, state));
+      action->setChecked(IsChecked(c, state));
+    }
   }
 }
 
@@ -337,7 +284,7 @@ void CMainFrame::ScheduleUpdate() {
       this,
       [this] {
         m_updateQueued = false;
-        UpdateToolbar();
+        UpdateActions();
       },
       Qt::QueuedConnection);
 }
@@ -393,7 +340,7 @@ void CMainFrame::changeEvent(QEvent* event) {
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (m_initialPlacement != InitialPlacement::kNone && !event->spontaneous()) {
-    PlaceOnScreen();
+    PlaceOnScreen(*this, m_initialPlacement);
     m_initialPlacement = InitialPlacement::kNone;
   }
   UpdatePause();
@@ -409,88 +356,17 @@ void CMainFrame::UpdatePause() {
   m_view->Clock().SetPaused(m_closing || isHidden() || isMinimized());
 }
 
+void CMainFrame::StoreWindowState() {
+  SettingsStore store;
+  SavePlacement(*this, store);
+  SaveBarState(*this, store);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  SavePlacement();
-  SaveBarState();
+  StoreWindowState();
   m_closing = true;
   UpdatePause();
   QMainWindow::closeEvent(event);
-}
-
-// ---------------------------------------------------------------------------
-// Placement and bar state
-
-void CMainFrame::RestorePlacement() {
-  const QString stored = SettingsStore().ReadString(Setting::kPlacement);
-  if (stored.isEmpty()) {
-    m_initialPlacement = InitialPlacement::kCentred;
-  } else if (const std::optional<WindowPlacement> placement = ParsePlacement(stored)) {
-    // The stored right and bottom give way to the standard size.
-    m_initialPlacement = InitialPlacement::kStored;
-    move(placement->left, placement->top);
-  }
-  // The first show centres or clamps the window, once its size is known.
-}
-
-void CMainFrame::PlaceOnScreen() {
-  // Before the first show the frame's decoration is not known yet; the
-  // first show places the window again with it.
-  const QRect frame = frameGeometry().isValid() && testAttribute(Qt::WA_WState_Created)
-                          ? frameGeometry()
-                          : QRect(pos(), sizeHint());
-  const QPoint offset = pos() - frame.topLeft();
-  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  QPoint at = frame.topLeft();
-  if (m_initialPlacement == InitialPlacement::kCentred) {
-    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
-  } else {
-    // Kept where the player can reach it, as after a monitor was unplugged.
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-  }
-  move(at + offset);
-}
-
-void CMainFrame::SavePlacement() {
-  if (!testAttribute(Qt::WA_WState_Created)) return;
-  const QRect frame = frameGeometry();
-  WindowPlacement p;
-  p.flags = isMaximized() ? kRestoreToMaximised : 0;
-  p.showCommand = isMinimized() ? kShowMinimised : kShowNormal;
-  p.left = frame.left();
-  p.top = frame.top();
-  p.right = frame.left() + frame.width();
-  p.bottom = frame.top() + frame.height();
-  SettingsStore().WriteString(Setting::kPlacement, FormatPlacement(p));
-}
-
-void CMainFrame::SaveBarState() {
-  QByteArray blob;
-  {
-    QDataStream out(&blob, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << kBarStateMagic << kBarStateVersion << !statusBar()->isHidden() << saveState(kToolbarStateVersion);
-  }
-  SettingsStore().WriteBytes(QString::fromLatin1(kBarStateKey), blob);
-}
-
-void CMainFrame::RestoreBarState() {
-  QByteArray blob = SettingsStore().ReadBytes(QString::fromLatin1(kBarStateKey));
-  if (blob.isEmpty()) return;
-  QDataStream in(&blob, QIODevice::ReadOnly);
-  in.setVersion(QDataStream::Qt_6_4);
-  quint32 magic = 0;
-  quint16 version = 0;
-  bool statusVisible = true;
-  QByteArray bars;
-  in >> magic >> version >> statusVisible >> bars;
-  // A damaged value changes nothing.
-  if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion) return;
-  if (!restoreState(bars, kToolbarStateVersion)) return;
-  statusBar()->setVisible(statusVisible);
 }
 
 // ---------------------------------------------------------------------------
@@ -516,7 +392,7 @@ void CMainFrame::OnToPillar() { m_view->Engine().ChangeToPillar(); }
 
 void CMainFrame::OnToBooks() { m_view->Engine().ChangeToBooks(); }
 
-void CMainFrame::OnGoal() { m_view->Engine().ToggleGoal(); }
+void CMainFrame::OnGoal() { m_view->ToggleGoal(); }
 
 void CMainFrame::OnHidePillars() { m_view->Engine().TogglePillarsShown(); }
 
@@ -524,9 +400,9 @@ void CMainFrame::OnViewpoint() { m_view->SetRotated(!m_view->Rotated()); }
 
 void CMainFrame::OnHint() { m_view->Engine().ToggleHint(); }
 
-void CMainFrame::OnMusic() { m_view->Sound().ToggleMusic(); }
+void CMainFrame::OnMusic() { m_view->ToggleMusic(); }
 
-void CMainFrame::OnEffects() { m_view->Sound().ToggleEffects(); }
+void CMainFrame::OnEffects() { m_view->ToggleEffects(); }
 
 void CMainFrame::OnBeginnerMode() { SwitchMode(true); }
 
@@ -538,12 +414,12 @@ void CMainFrame::SwitchMode(bool beginner) {
   if (game.BeginnerMode() == beginner) return;
   if (!v.State().InPlay()) {
     // A collapse runs or no game is under way: the next game uses it.
-    game.SetBeginnerMode(beginner);
+    v.SetBeginnerMode(beginner);
     return;
   }
   const char* question = v.State().m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
   if (!m_asker->AskYesNo(QString::fromUtf8(question))) return;
-  game.SetBeginnerMode(beginner);
+  v.SetBeginnerMode(beginner);
   game.StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate);
 }
 

@@ -1,5 +1,5 @@
 // The main window: menu bar, toolbar and one-pane status bar around the game
-// view, its stored placement, and the handlers of the frame's commands.
+// view, and the handlers of the frame's commands.
 #pragma once
 
 #include <QMainWindow>
@@ -52,7 +52,7 @@ class CMainFrame : public QMainWindow {
 
   // Questions and notices of the frame and the view; null restores the
   // message boxes.
-  void SetAsker(Asker* asker);
+  void SetAsker(RecordsAsker* asker);
   // How addresses and files are handed to the desktop; null restores the
   // desktop's own opener.
   using UrlOpener = std::function<bool(const QUrl&)>;
@@ -63,14 +63,13 @@ class CMainFrame : public QMainWindow {
 
   // Runs a command as its menu item or button does; a disabled one does nothing.
   void ExecuteCommand(int id);
-  CommandState CurrentCommandState() const;
+  // The command's enable rule in the state now.
   bool CommandEnabled(int id) const;
 
-  // The pass the program runs after state changes: every toolbar button's
-  // enable and check state from the rules.
-  void UpdateToolbar();
-  // The pass a pop-up runs as it opens.
-  void UpdatePopup(int popup);
+  // The pass the program runs after state changes and as a pop-up opens:
+  // every menu item's and toolbar button's enable and check state from the
+  // rules, over one snapshot of the state.
+  void UpdateActions();
   int UpdatePasses() const { return m_updatePasses; }
 
   QToolBar* ToolBar() const { return m_toolBar; }
@@ -129,26 +128,24 @@ class CMainFrame : public QMainWindow {
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // The placement and the bars into the settings store, as closing does.
+  void StoreWindowState();
+
  private:
   void BuildMenuBar();
   void BuildShortcuts();
   QAction* AddMenuItem(QMenu* menu, int id, int place);
   void BuildToolbar();
   void BuildStatusBar();
-  void RestorePlacement();
-  void PlaceOnScreen();
-  void SavePlacement();
-  void RestoreBarState();
-  void SaveBarState();
+  CommandState StateNow() const;
   void ScheduleUpdate();
   void UpdatePause();
   void ShowStatusTip(const QString& tip);
   void SwitchMode(bool beginner);
-  bool HasHandler(const Command& command) const;
 
-  PictureSets& m_pictures;
   CShelfyView* m_view;
-  DialogAsker m_messageBoxes;
+  MessageBoxAsker m_messageBoxes;
   Asker* m_asker;
   UrlOpener m_openUrl;
   std::map<int, std::function<void()>> m_extraHandlers;
@@ -169,7 +166,6 @@ class CMainFrame : public QMainWindow {
   int m_updatePasses = 0;
   bool m_updateQueued = false;
   bool m_closing = false;
-  enum class InitialPlacement { kNone, kCentred, kStored };
   InitialPlacement m_initialPlacement = InitialPlacement::kNone;
 };
 

@@ -1,15 +1,10 @@
 #include "owner_drawn_menu.h"
 
-#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 #include <qdrawutil.h>
-
-#include <algorithm>
-#include <map>
-#include <utility>
 
 #include "command_table.h"
 
@@ -17,11 +12,10 @@ namespace shelfy {
 
 namespace {
 
-// The palette roles that stand for the desktop's menu colours.
+// The palette roles that stand for the desktop's menu colours; the relief
+// colours are the icons' (icon_strip.h).
 QColor MenuColour(const QPalette& p) { return p.color(QPalette::Active, QPalette::Window); }
 QColor MenuTextColour(const QPalette& p) { return p.color(QPalette::Active, QPalette::WindowText); }
-QColor ShadowColour(const QPalette& p) { return p.color(QPalette::Active, QPalette::Dark); }
-QColor LightColour(const QPalette& p) { return p.color(QPalette::Active, QPalette::Light); }
 QColor GreyTextColour(const QPalette& p) { return p.color(QPalette::Disabled, QPalette::WindowText); }
 
 // The key shown after a tab, empty for none.
@@ -51,149 +45,6 @@ void DrawIconBox(QPainter* painter, const QRect& item, const QColor& topLeft, co
 }
 
 }  // namespace
-
-QImage EmbossStrip(const QImage& strip, QRgb key, QRgb shadow, QRgb light) {
-  QImage out = strip.convertToFormat(QImage::Format_RGB32);
-  const int w = out.width(), h = out.height();
-  key |= 0xff000000u;
-  shadow |= 0xff000000u;
-  light |= 0xff000000u;
-  for (int y = 0; y < h; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    const QRgb* above = y > 0 ? reinterpret_cast<const QRgb*>(out.constScanLine(y - 1)) : nullptr;
-    for (int x = 0; x < w; ++x) {
-      const QRgb p = row[x] | 0xff000000u;
-      const int brightness = (150 * qGreen(p) + 77 * qRed(p) + 29 * qBlue(p)) / 256;
-      if (p != key && brightness < 160) {
-        row[x] = shadow;
-      } else if ((x > 0 && row[x - 1] == shadow) || (above && above[x] == shadow)) {
-        row[x] = light;
-      } else {
-        row[x] = key;
-      }
-    }
-  }
-  return out;
-}
-
-QImage KeyToAlpha(const QImage& image, QRgb key) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
-  key |= 0xff000000u;
-  for (int y = 0; y < out.height(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
-      if ((row[x] | 0xff000000u) == key) row[x] = 0;
-    }
-  }
-  return out;
-}
-
-IconStrip::IconStrip(const QImage& strip, QRgb key, const QPalette& palette) {
-  if (strip.isNull()) return;
-  // Normalise the background to the colour key, so both strips emboss alike.
-  QImage keyed = strip.convertToFormat(QImage::Format_RGB32);
-  key |= 0xff000000u;
-  for (int y = 0; y < keyed.height(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-    for (int x = 0; x < keyed.width(); ++x) {
-      if ((row[x] | 0xff000000u) == key) row[x] = kColourKey;
-    }
-  }
-  m_embossed = EmbossStrip(keyed, kColourKey, ShadowColour(palette).rgb(), LightColour(palette).rgb());
-  const QImage normal = KeyToAlpha(keyed, kColourKey);
-  const QImage disabled = KeyToAlpha(m_embossed, kColourKey);
-  m_count = std::min(kStripIcons, strip.width() / kIconSize);
-  for (int i = 0; i < m_count; ++i) {
-    const QRect cell(i * kIconSize, 0, kIconSize, kIconSize);
-    m_normal[static_cast<std::size_t>(i)] = QPixmap::fromImage(normal.copy(cell));
-    m_disabled[static_cast<std::size_t>(i)] = QPixmap::fromImage(disabled.copy(cell));
-  }
-}
-
-namespace {
-
-// Keeps one picture per mode and state, and makes the whole-number
-// enlargements a scaled screen asks for when it asks: most screens never do.
-class CrispIconEngine final : public QIconEngine {
- public:
-  explicit CrispIconEngine(const std::vector<IconPicture>& pictures) {
-    for (const IconPicture& p : pictures) CrispIconEngine::addPixmap(p.pixmap, p.mode, p.state);
-  }
-
-  void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
-    if (pixmap.isNull()) return;
-    m_pictures[{mode, state}] = pixmap;
-    m_enlarged.clear();
-  }
-
-  QIconEngine* clone() const override { return new CrispIconEngine(*this); }
-  QString key() const override { return QStringLiteral("CrispIconEngine"); }
-  bool isNull() override { return m_pictures.empty(); }
-
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    const QPixmap* picture = Find(mode, state);
-    return picture ? QList<QSize>{picture->size()} : QList<QSize>{};
-  }
-
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Picture(size, mode, state).size();
-  }
-
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Picture(size, mode, state);
-  }
-
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
-    return Picture(size, mode, state);
-  }
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(rect, Picture((QSizeF(rect.size()) * ratio).toSize(), mode, state));
-  }
-
- private:
-  using Key = std::pair<QIcon::Mode, QIcon::State>;
-
-  // As Qt's own icons do: an active or selected icon looks normal, and a
-  // missing state takes the other one.
-  const QPixmap* Find(QIcon::Mode mode, QIcon::State state) const {
-    const QIcon::State other = state == QIcon::On ? QIcon::Off : QIcon::On;
-    const QIcon::Mode fallback = mode == QIcon::Disabled ? QIcon::Disabled : QIcon::Normal;
-    for (const Key& k : {Key{mode, state}, Key{fallback, state}, Key{mode, other}, Key{fallback, other},
-                         Key{QIcon::Normal, state}, Key{QIcon::Normal, other}}) {
-      const auto it = m_pictures.find(k);
-      if (it != m_pictures.end()) return &it->second;
-    }
-    return nullptr;
-  }
-
-  // The largest whole enlargement that fits the size, pixel by pixel; a
-  // size smaller than the picture gets it smoothly reduced.
-  QPixmap Picture(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    const QPixmap* picture = Find(mode, state);
-    if (!picture || size.isEmpty()) return QPixmap();
-    const QSize base = picture->size();
-    if (size.width() < base.width() || size.height() < base.height()) {
-      return picture->scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    const int factor = std::min(size.width() / base.width(), size.height() / base.height());
-    if (factor <= 1) return *picture;
-    QPixmap& enlarged = m_enlarged[{picture->cacheKey(), factor}];
-    if (enlarged.isNull()) enlarged = picture->scaled(base * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return enlarged;
-  }
-
-  std::map<Key, QPixmap> m_pictures;
-  std::map<std::pair<qint64, int>, QPixmap> m_enlarged;
-};
-
-}  // namespace
-
-QIcon CrispIcon(const std::vector<IconPicture>& pictures) {
-  // An empty engine would be replaced by Qt's own at the first picture added.
-  return pictures.empty() ? QIcon() : QIcon(new CrispIconEngine(pictures));
-}
 
 QIcon MenuItemIcon(const IconStrip& icons, int index) {
   if (index < 0 || index >= icons.Count()) return QIcon();
@@ -286,7 +137,7 @@ void OwnerDrawnMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
       painter->fillRect(option->rect, MenuColour(option->palette));
       return;
     case PE_FrameMenu: {
-      // The raised two-pixel edge of a classic desktop menu.
+      // A raised two-pixel edge sets the pop-up off whatever lies below it.
       QPalette pal = option->palette;
       pal.setColor(QPalette::Button, MenuColour(option->palette));
       qDrawWinPanel(painter, option->rect, pal, false, nullptr);

@@ -3,58 +3,14 @@
 // the item's place in the open pop-up.
 #pragma once
 
-#include <QImage>
+#include <QIcon>
 #include <QMenu>
-#include <QPixmap>
 #include <QProxyStyle>
 
-#include <array>
-#include <vector>
-
-#include "picture_sets.h"  // kColourKey
+#include "crisp_icon.h"
+#include "icon_strip.h"
 
 namespace shelfy {
-
-inline constexpr int kIconSize = 16;
-inline constexpr int kStripIcons = 16;
-
-// The disabled look of an icon strip: dark pixels (brightness below 160)
-// become `shadow`, a pixel right of or below a shadow pixel becomes `light`,
-// everything else `key`. Pixels equal to `key` count as background.
-QImage EmbossStrip(const QImage& strip, QRgb key, QRgb shadow, QRgb light);
-
-// A copy with every `key` pixel transparent.
-QImage KeyToAlpha(const QImage& image, QRgb key);
-
-// Normal and embossed 16 x 16 icons cut from a strip.
-class IconStrip {
- public:
-  IconStrip() = default;
-  // `key` is the strip's background colour; the emboss uses the palette's
-  // button shadow and 3-D light of this moment.
-  IconStrip(const QImage& strip, QRgb key, const QPalette& palette);
-
-  int Count() const { return m_count; }
-  const QPixmap& Normal(int index) const { return m_normal[static_cast<std::size_t>(index)]; }
-  const QPixmap& Disabled(int index) const { return m_disabled[static_cast<std::size_t>(index)]; }
-  const QImage& EmbossedStrip() const { return m_embossed; }
-
- private:
-  int m_count = 0;
-  std::array<QPixmap, kStripIcons> m_normal;
-  std::array<QPixmap, kStripIcons> m_disabled;
-  QImage m_embossed;
-};
-
-struct IconPicture {
-  QPixmap pixmap;
-  QIcon::Mode mode;
-  QIcon::State state;
-};
-// An icon whose pictures a scaled screen gets enlarged by whole factors,
-// pixel by pixel, so they stay sharp rather than smoothed. Pictures added
-// later go to the same engine.
-QIcon CrispIcon(const std::vector<IconPicture>& pictures);
 
 // The icon of a menu item: its picture, its embossed picture when disabled,
 // and for the check mark the empty picture while unchecked.

@@ -1,14 +1,30 @@
 #include "placement.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
 #include <string_view>
 
 #include "c_int.h"
+#include "settings_store.h"
 
 namespace shelfy {
 
+namespace {
+
+constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
+constexpr quint16 kBarStateVersion = 1;
+constexpr int kToolbarStateVersion = 1;
+
+}  // namespace
 
 std::optional<WindowPlacement> ParsePlacement(const QString& text) {
   const std::string bytes = text.toStdString();
@@ -41,6 +57,78 @@ QString FormatPlacement(const WindowPlacement& p) {
       .arg(p.top)
       .arg(p.right)
       .arg(p.bottom);
+}
+
+InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store) {
+  const QString stored = store.ReadString(Setting::kPlacement);
+  if (stored.isEmpty()) return InitialPlacement::kCentred;
+  const std::optional<WindowPlacement> placement = ParsePlacement(stored);
+  if (!placement) return InitialPlacement::kNone;
+  // The stored right and bottom give way to the standard size.
+  window.move(placement->left, placement->top);
+  return InitialPlacement::kStored;
+}
+
+void PlaceOnScreen(QWidget& window, InitialPlacement placement) {
+  if (placement == InitialPlacement::kNone) return;
+  // Before the first show the frame's decoration is not known yet; the
+  // first show places the window again with it.
+  const QRect frame = window.frameGeometry().isValid() && window.testAttribute(Qt::WA_WState_Created)
+                          ? window.frameGeometry()
+                          : QRect(window.pos(), window.sizeHint());
+  const QPoint offset = window.pos() - frame.topLeft();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QPoint at = frame.topLeft();
+  if (placement == InitialPlacement::kCentred) {
+    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  } else {
+    // Kept where the player can reach it, as after a monitor was unplugged.
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  }
+  window.move(at + offset);
+}
+
+void SavePlacement(const QWidget& window, SettingsStore& store) {
+  if (!window.testAttribute(Qt::WA_WState_Created)) return;
+  const QRect frame = window.frameGeometry();
+  WindowPlacement p;
+  p.flags = window.isMaximized() ? kRestoreToMaximised : 0;
+  p.showCommand = window.isMinimized() ? kShowMinimised : kShowNormal;
+  p.left = frame.left();
+  p.top = frame.top();
+  p.right = frame.left() + frame.width();
+  p.bottom = frame.top() + frame.height();
+  store.WriteString(Setting::kPlacement, FormatPlacement(p));
+}
+
+void SaveBarState(const QMainWindow& frame, SettingsStore& store) {
+  QByteArray blob;
+  {
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kBarStateMagic << kBarStateVersion << !frame.statusBar()->isHidden()
+        << frame.saveState(kToolbarStateVersion);
+  }
+  store.WriteBytes(Setting::kBarState, blob);
+}
+
+void RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
+  QByteArray blob = store.ReadBytes(Setting::kBarState);
+  if (blob.isEmpty()) return;
+  QDataStream in(&blob, QIODevice::ReadOnly);
+  in.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0;
+  quint16 version = 0;
+  bool statusVisible = true;
+  QByteArray bars;
+  in >> magic >> version >> statusVisible >> bars;
+  if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion) return;
+  if (!frame.restoreState(bars, kToolbarStateVersion)) return;
+  frame.statusBar()->setVisible(statusVisible);
 }
 
 }  // namespace shelfy

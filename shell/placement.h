@@ -1,4 +1,5 @@
-// The stored window placement: ten integers "flags:show:minX:minY:maxX:maxY:
+// The main window's placement and its bars' state between runs. The
+// placement is stored as ten integers "flags:show:minX:minY:maxX:maxY:
 // left:top:right:bottom", each read as C's "%i" reads it.
 #pragma once
 
@@ -6,7 +7,12 @@
 
 #include <optional>
 
+class QMainWindow;
+class QWidget;
+
 namespace shelfy {
+
+class SettingsStore;
 
 struct WindowPlacement {
   int flags = 0;
@@ -31,5 +37,24 @@ inline constexpr int kShowMinimised = 2;
 std::optional<WindowPlacement> ParsePlacement(const QString& text);
 // Ten decimal integers joined by ":".
 QString FormatPlacement(const WindowPlacement& placement);
+
+// What the window's first show does with its position.
+enum class InitialPlacement {
+  kNone,     // the stored value could not be read: where the window system puts it
+  kCentred,  // nothing stored: centred on the screen
+  kStored,   // kept on the screen it was stored on
+};
+
+// Moves the window to the stored position, if any; its size is its own.
+InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store);
+// The first show's move, once the window's frame is known.
+void PlaceOnScreen(QWidget& window, InitialPlacement placement);
+// Nothing is stored for a window that was never created.
+void SavePlacement(const QWidget& window, SettingsStore& store);
+
+// Whether the status bar shows, and where the toolbars are.
+void SaveBarState(const QMainWindow& frame, SettingsStore& store);
+// A missing or damaged value changes nothing.
+void RestoreBarState(QMainWindow& frame, const SettingsStore& store);
 
 }  // namespace shelfy

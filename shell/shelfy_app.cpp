@@ -5,6 +5,8 @@
 #include <QIcon>
 
 #include "desktop_integration.h"
+#include "end_signals.h"
+#include "environment.h"
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
@@ -27,6 +29,8 @@ QByteArray ReadResourceFile(const QString& path) {
 
 CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> instance)
     : QApplication(argc, argv), m_instance(std::move(instance)) {
+  // Qt has taken its own options out by now, as arguments() has.
+  if (argc > 1) m_startupFile = QByteArray(argv[1]);
   setApplicationName(QString::fromLatin1(kApplicationName));
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
@@ -34,9 +38,9 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
 }
 
 CShelfyApp::~CShelfyApp() {
-  // The frame has stored its placement and bars on close; destroying it
-  // destroys the view, which writes the four game switches. Only then may
-  // a new start take the lock.
+  // The frame has stored its placement and bars on close, the view each
+  // switch as it changed. Only then may a new start take the lock.
+  m_endSignals.reset();
   m_mainFrame.reset();
   m_instance.reset();
 }
@@ -49,9 +53,14 @@ bool CShelfyApp::InitInstance() {
   // Frame and view: constructing the frame constructs the view, then the
   // frame builds its toolbar, status bar and menus and restores its placement.
   m_mainFrame = std::make_unique<CMainFrame>(m_pictures, arguments());
+  if (!m_startupFile.isEmpty()) m_mainFrame->View().Records().SetStartupProblem(m_startupFile);
   // The view's first initial update: custom pictures, off-screen surface, the
   // problem file from the command line or a new game.
   m_mainFrame->InitialUpdate();
+  m_endSignals = std::make_unique<EndSignals>();
+  connect(m_endSignals.get(), &EndSignals::EndRequested, this, &CShelfyApp::EndCleanly);
+  // The session may end without closing the window first.
+  connect(this, &QGuiApplication::commitDataRequest, this, [this] { m_mainFrame->StoreWindowState(); });
   // What the first window need not wait for comes once it is on the screen.
   QWidget* view = &m_mainFrame->View();
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
@@ -91,7 +100,14 @@ void CShelfyApp::RegisterProblemFileType() {
   StartRefresh(shelfy::RegisterProblemFileType(type, DesktopFolders::FromEnvironment()).refresh);
 }
 
+void CShelfyApp::EndCleanly() {
+  // Nested loops (an open dialog) end with the main one.
+  if (m_mainFrame) m_mainFrame->close();
+  quit();
+}
+
 int RunShelfy(int argc, char** argv) {
+  SettleEnvironment();
   // Pixel art scales best by whole factors.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // Read before any application object: Qt takes the startup id for its own

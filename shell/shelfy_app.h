@@ -10,6 +10,7 @@
 namespace shelfy {
 
 class CMainFrame;
+class EndSignals;
 class SingleInstance;
 
 class CShelfyApp : public QApplication {
@@ -32,12 +33,19 @@ class CShelfyApp : public QApplication {
  private:
   void OnFirstWindowShown();
   void RegisterProblemFileType();
+  // A signal or the end of the session: the window closes as the player
+  // would close it, its state is stored, and the program ends.
+  void EndCleanly();
 
   PictureSets m_pictures;
   // Declared before the frame: the lock outlives the settings the frame and
   // the view write at the end, so a new start never reads them half written.
   std::unique_ptr<SingleInstance> m_instance;
   std::unique_ptr<CMainFrame> m_mainFrame;
+  std::unique_ptr<EndSignals> m_endSignals;
+  // The problem file named on the command line, as the system's bytes: a name
+  // that is no valid text still opens.
+  QByteArray m_startupFile;
 };
 
 // The whole life of the process: the single-instance check before any

@@ -50,6 +50,26 @@ CShelfyView::~CShelfyView() {
   m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
 }
 
+void CShelfyView::ToggleMusic() {
+  m_sound.ToggleMusic();
+  m_settings.WriteSwitch(Setting::kBgm, m_sound.MusicOn());
+}
+
+void CShelfyView::ToggleEffects() {
+  m_sound.ToggleEffects();
+  m_settings.WriteSwitch(Setting::kSound, m_sound.EffectsOn());
+}
+
+void CShelfyView::ToggleGoal() {
+  m_game.ToggleGoal();
+  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+}
+
+void CShelfyView::SetBeginnerMode(bool beginner) {
+  m_game.SetBeginnerMode(beginner);
+  m_settings.WriteSwitch(Setting::kBeginner, beginner);
+}
+
 void CShelfyView::OnInitialUpdate() {
   // Loading the sound libraries would slow the first window down: the
   // device gets ready once the window is on the screen, and the first
@@ -62,7 +82,7 @@ void CShelfyView::OnInitialUpdate() {
   m_records.StartupRead();
 }
 
-void CShelfyView::SetAsker(Asker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
+void CShelfyView::SetAsker(RecordsAsker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
 
 bool CShelfyView::LoadDesignFile(int kind, const QString& path) {
   if (!m_design.LoadDesignFile(kind, path)) return false;

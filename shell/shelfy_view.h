@@ -8,7 +8,6 @@
 
 #include <span>
 
-#include "asker.h"
 #include "board_state.h"
 #include "editor.h"
 #include "engine_host.h"
@@ -40,8 +39,8 @@ class CShelfyView : public QWidget, public EngineHost {
   void OnInitialUpdate();
 
   // Questions go here; null restores the message boxes.
-  void SetAsker(Asker* asker);
-  Asker& Questions() { return *m_asker; }
+  void SetAsker(RecordsAsker* asker);
+  RecordsAsker& Questions() { return *m_asker; }
 
   // A custom picture for the design kind; false and nothing changed when the
   // file is refused. An accepted file is named in the settings store.
@@ -50,8 +49,6 @@ class CShelfyView : public QWidget, public EngineHost {
   void ResetDesign();
   // The design dialog; what OK accepted is in use at once.
   void OnChangeDesign();
-  // The back-to-default command's enable rule.
-  bool DesignResettable() const;
 
   const BoardState& State() const { return m_game.State(); }
   Game& Engine() { return m_game; }
@@ -63,6 +60,7 @@ class CShelfyView : public QWidget, public EngineHost {
   // The game timer; the frame pauses it while the window cannot be seen.
   GameClock& Clock() { return m_gameTimer; }
   DesignPictures& Design() { return m_design; }
+  const DesignPictures& Design() const { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
   Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
@@ -72,6 +70,14 @@ class CShelfyView : public QWidget, public EngineHost {
   void SetRotated(bool rotated);
   std::vector<Hit> HitsAt(int px, int py) const;
   // The tune, the effects and their two switches.
+  // The four game switches. Each is stored the moment the player changes it,
+  // so no end of the program (a signal, a lost display, the end of the
+  // session) loses one; the end of the view stores all four again.
+  void ToggleMusic();
+  void ToggleEffects();
+  void ToggleGoal();
+  void SetBeginnerMode(bool beginner);
+
   SoundControl& Sound() { return m_sound; }
   const SoundControl& Sound() const { return m_sound; }
   KeyboardPlay& Keyboard() { return m_keyboard; }
@@ -129,7 +135,7 @@ class CShelfyView : public QWidget, public EngineHost {
   DesignPictures m_design;
   BoardRenderer m_renderer;
   DialogAsker m_messageBoxes;
-  Asker* m_asker;
+  RecordsAsker* m_asker;
   GameRecords m_records;
   ProblemEditor m_editor;
   GameClock m_gameTimer;

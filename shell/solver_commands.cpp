@@ -16,12 +16,6 @@ SolverBudget EditorCheckBudget() {
 
 }  // namespace
 
-CellArray ClearedBoardFor(const CellArray& heights) {
-  CellArray target{};
-  for (int c = 0; c < kCellCount; ++c) target[c] = heights[c] < 0 ? heights[c] : kFlatHeight;
-  return target;
-}
-
 bool ShowNextMove(CShelfyView& view, const SolverBudget& budget) {
   Game& game = view.Engine();
   const std::optional<SolverMove> move = NextSolverMove(view.State(), view.Generator(), budget);
@@ -86,7 +80,7 @@ bool SolvabilityCheck::Start(const CellArray& heights, const Random& generator, 
 
   // The thread gets copies and the shared block; the answer comes back as a
   // queued call, dropped with this object.
-  const CellArray target = ClearedBoardFor(heights);
+  const CellArray target = FlatTarget(heights);
   // The destructor joins the thread, so this object outlives it.
   m_worker = std::thread([this, shared = m_shared, heights, target, generator, budget] {
     shared->result = Solve(heights, target, generator, budget);

@@ -34,10 +34,6 @@ inline constexpr const char* kUndecided =
     "制限時間内に解けるかどうか判定できませんでした。\n本の配置を変えてもう一度お試しください。";
 }  // namespace texts
 
-// The board the editor's position clears to: four books on every open cell,
-// the pillars where they stand.
-CellArray ClearedBoardFor(const CellArray& heights);
-
 // "次の一手": selects the source of the next move through the click path and
 // marks its target as the hint marks are drawn; a status text when no move
 // is found within the budget. False when nothing was shown.

@@ -97,11 +97,7 @@ void SoundControl::MusicGameStarted() {
   if (m_bgmOn) OpenAndPlay();
 }
 
-void SoundControl::MusicClearedStep() {
-  if (m_bgmOn && m_bgmDevice != 0) StopAndClose();
-}
-
-void SoundControl::MusicEditorEntered() {
+void SoundControl::EndTune() {
   if (m_bgmOn && m_bgmDevice != 0) StopAndClose();
 }
 

@@ -26,7 +26,8 @@ class SoundControl {
   void Prepare();
   AudioDevice& Device();
 
-  // Music player. Each answers as a sequencer device would.
+  // The tune, through the device: false when the device refuses. With no
+  // tune open, stopping and closing succeed, playing and rewinding fail.
   bool OpenMusic();
   bool PlayMusic();
   bool StopMusic();
@@ -40,17 +41,14 @@ class SoundControl {
 
   // When the music starts and stops.
   void MusicGameStarted();
-  void MusicClearedStep();
-  void MusicEditorEntered();
+  // A cleared board and the editor both end the tune.
+  void MusicClearedStep() { EndTune(); }
+  void MusicEditorEntered() { EndTune(); }
   void MusicEditorLeft();
 
-  // The two switch commands, always enabled, checked while on.
+  // The two switch commands.
   void ToggleMusic();
   void ToggleEffects();
-  bool MusicSwitchEnabled() const { return true; }
-  bool EffectsSwitchEnabled() const { return true; }
-  bool MusicSwitchChecked() const { return m_bgmOn != 0; }
-  bool EffectsSwitchChecked() const { return m_soundOn != 0; }
 
   // The switches as stored; setting one plays or stops nothing.
   bool MusicOn() const { return m_bgmOn != 0; }
@@ -68,6 +66,7 @@ class SoundControl {
   bool GameUnderWay() const;
   void OpenAndPlay();
   void StopAndClose();
+  void EndTune();
 
   const BoardState& m_state;
   std::unique_ptr<AudioDevice> m_device;

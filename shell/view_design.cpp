@@ -15,8 +15,9 @@ void CShelfyView::OnChangeDesign() {
     dialog.exec();
   }
   // A new character strip needs no rebuild; books and wallpaper each do.
-  if (m_pictures.m_designChanged[kBooksKind]) m_design.RebuildDerivedPictures();
-  if (m_pictures.m_designChanged[kWallpaperKind]) m_design.RebuildDerivedPictures();
+  if (m_pictures.m_designChanged[kBooksKind] || m_pictures.m_designChanged[kWallpaperKind]) {
+    m_design.RebuildDerivedPictures();
+  }
   HandOverBookStrip();
   update();
   m_game.ResumeTicks();
@@ -24,17 +25,9 @@ void CShelfyView::OnChangeDesign() {
 
 void CShelfyView::ResetDesign() {
   StoreDefaultDesign(m_settings);
-  m_design.ResetDesign();
+  m_design.ResetDesign(DefaultWallpaperOption());
   HandOverBookStrip();
   update();
-}
-
-bool CShelfyView::DesignResettable() const {
-  if (m_design.m_designCustom) return true;
-  for (Byte changed : m_pictures.m_designChanged) {
-    if (changed) return true;
-  }
-  return false;
 }
 
 }  // namespace shelfy

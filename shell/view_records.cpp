@@ -10,7 +10,7 @@ RecordsWiring CShelfyView::WireRecords() {
   return RecordsWiring{
       m_game,
       m_settings,
-      [this]() -> Asker& { return *m_asker; },
+      [this]() -> RecordsAsker& { return *m_asker; },
       [this] { return m_sound.EffectsOn(); },
       [this] { PlayEffect(resources::kHighScoreEffect); },
       // The caption follows every change of the open problem, and so do the

@@ -56,5 +56,18 @@ TEST(BoardQueries, IsClearedComparesEveryCell) {
   EXPECT_FALSE(IsCleared(target, editorTarget));
 }
 
+TEST(BoardQueries, FlatTargetKeepsThePillarsAndLevelsEveryOtherCell) {
+  CellArray heights{};
+  for (int i = 0; i < kCellCount; ++i) heights[i] = i % (kMaxHeight + 1);
+  heights[0] = P;
+  heights[13] = P;
+  heights[35] = P;
+  CellArray expected = Flat();
+  expected[0] = P;
+  expected[13] = P;
+  expected[35] = P;
+  EXPECT_EQ(FlatTarget(heights), expected);
+}
+
 }  // namespace
 }  // namespace shelfy::testing

@@ -225,7 +225,8 @@ std::string Quoted(const std::filesystem::path& p) {
 }
 
 TEST(SolveTool, SeedAnswerReplaysAfterTheDealingLines) {
-  const CliRun r = RunSolve("--seed 6 --ms 20000");
+  // Positions bound the search; the time allowed is a day.
+  const CliRun r = RunSolve("--seed 6 --nodes 20000000 --ms 86400000");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("# cleared in ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\nclick "), std::string::npos);
@@ -241,7 +242,7 @@ TEST(SolveTool, ProblemFiles) {
   bumps[1] = 3;
   bumps[14] = -8;
   const auto one = WriteProblem("one-move", bumps);
-  const CliRun r = RunSolve(Quoted(one));
+  const CliRun r = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(one));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# cleared in 1 moves, none shorter"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# after: mode beginner / load 5 3 4 4"), std::string::npos) << r.out;
@@ -252,7 +253,7 @@ TEST(SolveTool, ProblemFiles) {
   std::vector<int> extra(36, 4);
   extra[7] = 5;
   const auto hopeless = WriteProblem("hopeless", extra);
-  const CliRun cannot = RunSolve(Quoted(hopeless));
+  const CliRun cannot = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(hopeless));
   EXPECT_EQ(cannot.status, 1);
   EXPECT_EQ(cannot.out, "cannot\n");
 

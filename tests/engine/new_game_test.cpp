@@ -1,4 +1,6 @@
+#include <array>
 #include <map>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -41,6 +43,73 @@ TEST(NewGame, GeneratedBoardsHaveTheirShape) {
     EXPECT_TRUE(g.m_timerRunning);
     EXPECT_EQ(g.m_timerPeriod, TickPeriod::kPlay);
     EXPECT_TRUE(g.m_questions.empty()) << "nothing to abandon before the first game";
+  }
+}
+
+TEST(NewGame, SeededBoardsStayTheSame) {
+  // The boards a seed deals are what players' replays depend on. These were
+  // taken from the generator and the deal as they are, right by definition:
+  // a change to what is drawn, or in which order, fails here. The mode plays
+  // no part in the deal.
+  struct Case {
+    std::uint32_t seed;
+    CellArray heights;
+    std::array<std::vector<int>, kCellCount> books;  // each cell's, from the bottom up
+  };
+  const Case cases[] = {
+      {1u,
+       Board({P, 4, 4, P, 1, P,
+              3, 6, 5, 4, 6, 4,
+              4, 5, 6, 6, 6, P,
+              5, 4, 2, 4, 6, 3,
+              P, 5, 4, P, P, 2,
+              P, 3, P, 2, 2, 2}),
+       {{{}, {4, 16, 42, 20}, {54, 48, 22, 36}, {}, {12}, {},
+         {48, 50, 32}, {52, 20, 10, 32, 54, 60}, {56, 24, 20, 38, 32}, {56, 18, 24, 48}, {14, 12, 20, 52, 42, 6}, {12, 56, 58, 14},
+         {24, 58, 8, 2}, {6, 52, 4, 36, 36}, {56, 40, 12, 26, 48, 46}, {40, 14, 44, 22, 16, 28}, {42, 44, 2, 52, 2, 14}, {},
+         {46, 0, 28, 62, 10}, {34, 28, 32, 2}, {18, 54}, {60, 28, 54, 18}, {30, 30, 10, 8, 44, 34}, {8, 50, 40},
+         {}, {0, 44, 18, 24, 42}, {30, 26, 50, 58}, {}, {}, {26, 22},
+         {}, {6, 34, 46}, {}, {46, 60}, {50, 34}, {36, 30}}}},
+      {2u,
+       Board({3, P, P, 2, 2, 1,
+              6, 3, 6, 6, 4, P,
+              4, P, 3, 4, 3, 2,
+              3, P, P, P, 4, 5,
+              6, 5, 4, P, 5, 5,
+              P, 5, 6, 3, 5, 3}),
+       {{{8, 42, 22}, {}, {}, {24, 46}, {10, 0}, {42},
+         {4, 58, 62, 6, 16, 40}, {28, 14, 58}, {16, 36, 56, 30, 34, 16}, {42, 48, 36, 22, 18, 30}, {16, 44, 8, 36}, {},
+         {8, 20, 36, 50}, {}, {38, 40, 38}, {18, 58, 26, 40}, {38, 18, 56}, {8, 60},
+         {14, 52, 48}, {}, {}, {}, {50, 50, 26, 2}, {14, 2, 22, 4, 4},
+         {18, 28, 12, 28, 6, 48}, {44, 4, 52, 56, 62}, {26, 38, 24, 60}, {}, {14, 20, 22, 28, 0}, {32, 6, 32, 48, 44},
+         {}, {20, 26, 6, 24, 60}, {42, 56, 20, 40, 62, 54}, {60, 34, 58}, {12, 62, 46, 52, 0}, {50, 44, 52}}}},
+      {12345u,
+       Board({5, 4, P, P, P, P,
+              5, 4, 2, 3, 4, P,
+              P, 4, 6, 4, 4, P,
+              3, 6, 6, P, 3, 3,
+              4, 4, 6, 3, 6, 5,
+              2, P, 3, 2, 5, 2}),
+       {{{12, 34, 18, 14, 12}, {24, 14, 48, 36}, {}, {}, {}, {},
+         {14, 52, 56, 44, 52}, {62, 18, 46, 22}, {60, 44}, {34, 24, 2}, {16, 8, 44, 44}, {},
+         {}, {14, 8, 32, 16}, {60, 28, 56, 6, 50, 6}, {42, 34, 22, 16}, {56, 26, 46, 6}, {},
+         {42, 10, 38}, {52, 2, 28, 50, 2, 46}, {26, 30, 48, 18, 36, 24}, {}, {16, 2, 32}, {32, 38, 4},
+         {32, 54, 48, 20}, {42, 38, 4, 52}, {18, 56, 42, 38, 4, 60}, {24, 34, 46}, {50, 36, 0, 58, 22, 26}, {12, 28, 0, 10, 6},
+         {0, 8}, {}, {40, 48, 26}, {8, 12}, {58, 62, 54, 4, 22}, {60, 54}}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool beginner : {false, true}) {
+      HeadlessGame g(c.seed);
+      g.Engine().SetBeginnerMode(beginner);
+      ASSERT_TRUE(g.NewGame());
+      const BoardState& s = g.State();
+      EXPECT_EQ(s.m_heights, c.heights) << "seed " << c.seed << (beginner ? " beginner" : " normal");
+      for (int i = 0; i < kCellCount; ++i) {
+        const int height = s.m_heights[i] > 0 ? s.m_heights[i] : 0;
+        EXPECT_EQ(std::vector<int>(s.m_books[i].begin(), s.m_books[i].begin() + height), c.books[i])
+            << "seed " << c.seed << (beginner ? " beginner" : " normal") << " cell " << i;
+      }
+    }
   }
 }
 

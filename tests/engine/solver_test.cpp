@@ -57,7 +57,9 @@ bool PlaysToClear(HeadlessGame& g, const std::vector<SolverMove>& moves) {
   return false;
 }
 
-SolveResult SolveInPlay(HeadlessGame& g, const SolverBudget& budget = {}) {
+// Positions, not time, bound every search here: the answers are the same on
+// any machine.
+SolveResult SolveInPlay(HeadlessGame& g, const SolverBudget& budget = Nodes(20'000'000)) {
   return Solve(g.State().m_heights, g.State().m_target, g.Rng(), budget);
 }
 
@@ -74,7 +76,7 @@ TEST(Solver, OneMoveFromFlat) {
 }
 
 TEST(Solver, AlreadyFlatNeedsNoMove) {
-  const SolveResult r = Solve(Flat(), Flat(), Random(1));
+  const SolveResult r = Solve(Flat(), Flat(), Random(1), Nodes(1000));
   EXPECT_EQ(r.answer, SolveAnswer::kCleared);
   EXPECT_TRUE(r.moves.empty());
 }
@@ -123,7 +125,7 @@ TEST(Solver, UsesASquareChainThatFinishesTheBoard) {
 // the generator's first draw, exactly as when the position is put in play.
 TEST(Solver, ChainsStandingAtTheStartResolveFirst) {
   const CellArray b = FlatWith({{0, 0, 3}, {0, 1, 3}, {0, 2, 5}, {0, 3, 5}});
-  const SolveResult r = Solve(b, TargetOf(b), Random(9));
+  const SolveResult r = Solve(b, TargetOf(b), Random(9), Nodes(1000));
   EXPECT_EQ(r.answer, SolveAnswer::kCleared);
   EXPECT_TRUE(r.moves.empty());
 }
@@ -299,17 +301,6 @@ TEST(Solver, NextMoveIsTheFirstOfAPlan) {
   EXPECT_TRUE(g.Engine().CanMove(next->source, next->target));
 }
 
-TEST(Solver, NoNextMoveWhileSomethingIsUnresolved) {
-  HeadlessGame g(3);
-  StartBeginner(g, FlatWith({{2, 2, 5}, {2, 3, 3}}));
-  EXPECT_TRUE(NextSolverMove(g.State(), g.Rng()).has_value());
-  g.Click({CellPos{2, 2}});
-  g.Tick();
-  g.Click({CellPos{2, 3}});
-  ASSERT_EQ(g.State().m_pendingSteps, 2);
-  EXPECT_FALSE(NextSolverMove(g.State(), g.Rng()).has_value());
-}
-
 // A copy of a game in play: the whole position and the generator.
 void CopyGame(HeadlessGame& from, HeadlessGame& to) {
   Position(to) = from.State();
@@ -383,6 +374,43 @@ TEST(Solver, NearFlatAnswersAreShortest) {
     }
   }
   EXPECT_EQ(checked, 16);
+}
+
+// With no positions to spare for shortening, the beam's first answer near
+// flat is one move too long; breadth-first search below it finds the
+// shortest, and the answer says so.
+TEST(Solver, BreadthFirstBelowTheFirstAnswerFindsTheShortest) {
+  const auto pillarsWith = [](std::initializer_list<std::pair<int, int>> pillars,
+                              std::initializer_list<CellValue> books) {
+    CellArray b = FlatWith(books);
+    for (const auto& [row, col] : pillars) b[CellIndex(row, col)] = kPillar;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    CellArray heights;
+    std::size_t shortest;
+  };
+  const Case cases[] = {
+      {"a book across pillars",
+       pillarsWith({{0, 2}, {0, 4}, {0, 5}, {1, 2}, {1, 4}, {2, 2}, {4, 0}, {4, 4}, {5, 0}}, {{1, 1, 5}, {5, 3, 3}}), 2},
+      {"a book round a wall of pillars",
+       pillarsWith({{1, 0}, {1, 2}, {2, 0}, {2, 4}, {2, 5}, {3, 0}, {4, 0}, {4, 2}, {5, 5}}, {{0, 0, 5}, {5, 0, 3}}), 3},
+  };
+  for (const Case& c : cases) {
+    HeadlessGame g(1);
+    StartBeginner(g, c.heights);
+    ASSERT_EQ(g.State().m_heights, c.heights) << c.name << ": no chain stands at the start";
+    SolverBudget budget = Nodes(5'000'000);
+    budget.polish = 0;
+    const SolveResult r = SolveInPlay(g, budget);
+    ASSERT_EQ(r.answer, SolveAnswer::kCleared) << c.name;
+    ASSERT_GT(r.firstLength, r.moves.size()) << c.name << ": the first answer is no longer too long";
+    EXPECT_TRUE(r.shortest) << c.name;
+    EXPECT_EQ(r.moves.size(), c.shortest) << c.name;
+    EXPECT_EQ(ShortestByPlaying(g, static_cast<int>(r.firstLength)), static_cast<int>(c.shortest)) << c.name;
+    EXPECT_TRUE(PlaysToClear(g, r.moves)) << c.name;
+  }
 }
 
 }  // namespace

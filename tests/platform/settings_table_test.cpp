@@ -15,6 +15,10 @@ TEST(SettingsTable, NamesAreTheOnesStored) {
   EXPECT_EQ(SettingName(Setting::kHiScorer, 1, 3), "HiScorer13");
   EXPECT_EQ(SettingName(Setting::kHiRenkon, 1, 5), "HiRenkon15");
   EXPECT_EQ(SettingName(DesignFileSetting(2)), "WallpaperFileName");
+  // The bars' state is the one value outside "Settings".
+  EXPECT_STREQ(SettingInfo(Setting::kBarState).section, "ControlBars");
+  EXPECT_EQ(SettingName(Setting::kBarState), "State");
+  EXPECT_STREQ(SettingInfo(Setting::kBgm).section, kSettingsSection);
 }
 
 class TypedSettingsTest : public ::testing::Test {

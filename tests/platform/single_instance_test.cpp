@@ -205,6 +205,32 @@ TEST_F(InstanceAddressTest, PrivateRuntimeFolderHoldsOneNamePerDisplay) {
   EXPECT_EQ(QFileInfo(address->lockPath).absolutePath(), runtime);
 }
 
+TEST_F(InstanceAddressTest, AnXDisplayIsItsHostAndNumberWhateverDotsTheHostHas) {
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Folder(0700)));
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"host.example.org:0.0", "host.example.org:0", true},  // the screen does not count
+      {"host.example.org:0.1", "host.example.org:0", true},
+      {"host.example.org:0", "host.example.org:1", false},
+      {"host.example.org:0.0", "host.other.org:0.0", false},
+      {"host.example.org:0", "host:0", false},
+      {"host.example.org:0", ":0", false},
+      {"192.168.1.2:10", "192.168.1.2:10.0", true},
+      {"192.168.1.2:10", "192.168.1.2:11", false},
+      {"192.168.1.2:10", "192.168.1.3:10", false},
+      {"192.168.1.2:10", "192.168.1:10", false},
+  };
+  for (const Case& c : cases) {
+    const QString a = Socket("", c.a);
+    ASSERT_FALSE(a.isEmpty()) << c.a;
+    EXPECT_EQ(a == Socket("", c.b), c.same) << c.a << " " << c.b << ": " << a.toStdString();
+  }
+}
+
 TEST_F(InstanceAddressTest, FolderOthersMayEnterIsNotUsed) {
   for (mode_t mode : {mode_t(0770), mode_t(0777), mode_t(0701)}) {
     const QString open = Folder(mode);

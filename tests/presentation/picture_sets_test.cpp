@@ -145,6 +145,19 @@ TEST(Transforms, LitAndDimmedChequerTheBookButNotTheKey) {
   }
 }
 
+// Qt reads a 32-bit RGB pixel without its top byte, and so does the key test:
+// a key pixel whose bytes were written directly stays the key.
+TEST(Transforms, TheKeyIgnoresTheTopByteOfA32BitRgbPixel) {
+  QImage frame(48, 48, QImage::Format_RGB32);
+  frame.fill(qRgb(10, 20, 30));
+  reinterpret_cast<QRgb*>(frame.scanLine(0))[1] = kColourKey & 0x00FFFFFFu;  // x + y odd
+  EXPECT_EQ(LitTransform(frame).pixel(1, 0), kColourKey);
+  EXPECT_EQ(DimTransform(frame).pixel(1, 0), kColourKey);
+  const QImage shown = ReplaceKeyColour(frame, kColourKey, 0u, QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shown.pixel(1, 0), 0u);
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+}
+
 TEST(Transforms, GoalSizeAveragesTheNonKeyPixelsOfEachBlock) {
   QImage frame(48, 48, QImage::Format_RGB32);
   frame.fill(kColourKey);
@@ -263,9 +276,9 @@ TEST_F(PictureSetsTest, APictureTooLargeToReadQuicklyIsRefusedForItsSize) {
 TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {
   m_sets.m_wallpaperOption = 0;
   const std::vector<qint64> before = Fingerprint();
-  m_design.RestoreDesign(StoredDesign{});
+  m_design.RestoreDesign(StoredDesign{{}, kWallpaperCentred});
   EXPECT_EQ(Fingerprint(), before);
-  EXPECT_EQ(m_sets.m_wallpaperOption, 2);
+  EXPECT_EQ(m_sets.m_wallpaperOption, kWallpaperCentred);
   EXPECT_EQ(m_design.m_designCustom, 0);
 }
 
@@ -353,8 +366,8 @@ TEST_F(PictureSetsTest, ResetBringsTheBuiltInDesignBackEvenWhenNothingWasLoaded)
   m_design.m_designCustom = 1;
   // The fixtures stand in for custom pictures; reset brings the built-in ones back.
   ASSERT_EQ(m_sets.m_bookFrames.Count(), 11);
-  m_design.ResetDesign();
-  EXPECT_EQ(m_sets.m_wallpaperOption, 2);
+  m_design.ResetDesign(kWallpaperCentred);
+  EXPECT_EQ(m_sets.m_wallpaperOption, kWallpaperCentred);
   EXPECT_EQ(m_design.m_designCustom, 0);
   EXPECT_EQ(m_sets.m_designChanged, (std::array<Byte, 4>{}));
   EXPECT_EQ(m_sets.m_bookFrames.Count(), kDefaultBookImageCount);

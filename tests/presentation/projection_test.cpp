@@ -270,7 +270,7 @@ TEST(RepaintRect, CellBoxesUniteEveryBoxOfTheRequest) {
 }
 
 TEST(RepaintRect, CharacterSquareSitsInTheBottomRightCorner) {
-  // One pixel short of the right and bottom edges, as the game always drew it.
+  // One pixel short of the right and bottom edges.
   EXPECT_EQ(CharacterRepaintBox(480, 340), (Rect{416, 276, 479, 339}));
   EXPECT_EQ(CharacterRepaintBox(200, 100), (Rect{136, 36, 199, 99}));
 }

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "dialog_layout.h"
 #include "hi_score_dialog.h"
@@ -217,6 +220,52 @@ TEST_F(DialogsTest, TheShippedAskerRunsBothDialogsModally) {
   });
   asker.ShowHiScoreTable(HiScoreTexts(Table({}), false, 1));
   EXPECT_TRUE(shown);
+}
+
+TEST_F(DialogsTest, TheShippedAskerPutsQuestionsAndNoticesInMessageBoxes) {
+  DialogAsker asker(nullptr);
+  const QString program = QString::fromUtf8(kProgramTitle);
+  struct Case {
+    const char* name;
+    std::function<bool()> ask;  // the answer, true for the notices
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton press;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"yes/no, answered no", [&] { return asker.AskYesNo(QStringLiteral("q1")); }, program, "q1",
+       QMessageBox::Question, QMessageBox::No, false},
+      {"yes/no, answered yes", [&] { return asker.AskYesNo(QStringLiteral("q2")); }, program, "q2",
+       QMessageBox::Question, QMessageBox::Yes, true},
+      {"a question under its caption", [&] { return asker.AskQuestion(QStringLiteral("c3"), QStringLiteral("q3")); },
+       "c3", "q3", QMessageBox::Question, QMessageBox::No, false},
+      {"a notice", [&] { asker.Notify(QStringLiteral("n4")); return true; }, program, "n4",
+       QMessageBox::Information, QMessageBox::Ok, true},
+      {"a message with its icon",
+       [&] { asker.ShowMessage(QStringLiteral("c5"), QStringLiteral("m5"), MessageIcon::kInformation); return true; },
+       "c5", "m5", QMessageBox::Information, QMessageBox::Ok, true},
+      {"a message without one",
+       [&] { asker.ShowMessage(QStringLiteral("c6"), QStringLiteral("m6"), MessageIcon::kNone); return true; }, "c6",
+       "m6", QMessageBox::NoIcon, QMessageBox::Ok, true},
+  };
+  for (const Case& c : cases) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr) << c.name;
+      seen = true;
+      EXPECT_EQ(box->windowTitle(), c.caption) << c.name;
+      EXPECT_EQ(box->text(), c.text) << c.name;
+      EXPECT_EQ(box->icon(), c.icon) << c.name;
+      QAbstractButton* button = box->button(c.press);
+      ASSERT_NE(button, nullptr) << c.name;
+      button->click();
+    });
+    EXPECT_EQ(c.ask(), c.answer) << c.name;
+    EXPECT_TRUE(seen) << c.name;
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(ProblemReader, TheFlatProblemOpensAsAFlatBoardWithEmptyRecords) {
   const std::optional<ProblemImage> image = Check(test::FlatProblemBytes());
   ASSERT_TRUE(image);
   for (int v : HeightsOf(*image)) EXPECT_EQ(v, 4);
-  for (int v : FlatTargetOf(*image)) EXPECT_EQ(v, 4);
+  for (int v : FlatTarget(HeightsOf(*image))) EXPECT_EQ(v, 4);
   for (const BestRecord& r : BestRecordsOf(*image)) EXPECT_EQ(r, (BestRecord{0, 0, "No Name"}));
 }
 
@@ -94,7 +94,7 @@ TEST(ProblemReader, CellsGiveHeightsAndPillarsAndTheGoalIsFlatAroundThePillars) 
   const std::optional<ProblemImage> image = Check(b);
   ASSERT_TRUE(image);
   const CellArray heights = HeightsOf(*image);
-  const CellArray target = FlatTargetOf(*image);
+  const CellArray target = FlatTarget(HeightsOf(*image));
   EXPECT_EQ(heights[0], kPillar);
   EXPECT_EQ(heights[1], 0);
   EXPECT_EQ(heights[35], 6);

@@ -2,6 +2,8 @@
 // through the real view and window with scripted answers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -307,6 +309,102 @@ TEST_F(RecordsFlowTest, ProblemGames) {
     EXPECT_EQ(View().State().m_phase, Idle);
     EXPECT_NE(View().State().m_heights, OneMoveFromFlat());
     m_frame.reset();
+  }
+}
+
+TEST_F(RecordsFlowTest, ABetterBestWrittenByAnotherGameMeanwhileIsNeverOverwritten) {
+  struct Case {
+    const char* name;
+    BestRecords meanwhile;  // what another game wrote after this one opened the file
+    bool beaten;
+  };
+  const std::vector<Case> cases = {
+      {"this mode bettered", {BestRecord{5000, 4, "Ann"}, BestRecord{4343, 2, "other"}}, false},
+      {"the other mode bettered", {BestRecord{999, 3, "Ken"}, BestRecord{6000, 5, "Bob"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ClearSettings();
+    m_asker = test::ScriptedAsker{};
+    const QString path = ProblemFile("p.shf", {BestRecord{999, 3, "Ken"}, BestRecord{4343, 2, "other"}});
+    Open();
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    ASSERT_EQ(View().Records().ProblemPath(), path);
+    ProblemFile("p.shf", c.meanwhile);
+    m_asker.m_events.clear();
+    m_asker.m_names = {"山田"};
+    WinByOneMove();
+    const std::optional<ProblemImage> after = ReadProblemImage(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(after);
+    BestRecords want = c.meanwhile;
+    if (c.beaten) want[0] = BestRecord{1000, 0, *EncodeCp932("山田")};
+    EXPECT_EQ(BestRecordsOf(*after), want);
+    if (!c.beaten) {
+      ASSERT_EQ(m_asker.Kinds(), std::vector<Kind>{Kind::kMessage});
+      EXPECT_EQ(m_asker.m_events.back().text,
+                "\"p.shf\"のベストスコアを更新できませんでした。\nベストスコアはAnnさんの5000点(最大4連鎖)です。");
+    }
+    m_frame.reset();
+  }
+}
+
+TEST_F(RecordsFlowTest, AProblemWhoseNameIsNoValidTextOpensAndIsRewrittenInPlace) {
+  // A folder and a file name with bytes that no text encoding takes back.
+  const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xff\xfe";
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray file = folder + "/p\xff.shf";
+  ASSERT_TRUE(WriteProblemImage(file.toStdString(),
+                                RewrittenImage(NewProblemImage(OneMoveFromFlat()), {BestRecord{999, 3, "Ken"}, BestRecord{}})));
+  Open();
+  Records().SetStartupProblem(file);
+  Records().StartupRead();
+  ASSERT_TRUE(Records().ProblemOpen()) << "the file was refused";
+  EXPECT_EQ(Records().ProblemFile(), file);
+  EXPECT_EQ(View().State().m_heights, OneMoveFromFlat());
+  m_asker.m_events.clear();
+  m_asker.m_names = {"山田"};
+  WinByOneMove();
+  const std::optional<ProblemImage> after = ReadProblemImage(file.toStdString());
+  ASSERT_TRUE(after);
+  EXPECT_EQ(BestRecordsOf(*after)[0].score, 1000u) << "the best went into that very file";
+  EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files).size(), 0) << "no file of a mangled name beside it";
+}
+
+TEST_F(RecordsFlowTest, AProblemsBestNameIsCutToTenBytesAtAWholeCharacter) {
+  struct Case {
+    const char* typed;
+    const char* kept;  // as the file holds it, decoded
+  };
+  const Case cases[] = {
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},              // ten bytes: all of it
+      {"山田山田山", "山田山田山"},              // ten bytes of double-byte characters
+      {"ABCDEFGHIJK", "ABCDEFGHIJ"},             // one byte over
+      {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},            // half-width kana take one byte each
+      {"山田山田山A", "山田山田山"},             // eleven bytes
+      {"ABCDEFGHI山", "ABCDEFGHI"},              // a double-byte character across the limit
+      {"山田山田山田", "山田山田山"},            // twelve bytes
+      {"ABCDEFGH山田", "ABCDEFGH山"},            // twelve, the last whole character ends at the limit
+      {"ABCDEFGHI\xF0\x9F\x98\x80", "ABCDEFGHI?"},  // no code page 932 form: '?' takes the last byte
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString path = ProblemFile("p.shf", {BestRecord{999, 3, "Ken"}, BestRecord{}});
+    m_asker = test::ScriptedAsker{};
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    ASSERT_EQ(View().Records().ProblemPath(), path);
+    m_asker.m_events.clear();
+    m_asker.m_names = {QString::fromUtf8(c.typed)};
+    WinByOneMove();
+    const std::optional<ProblemImage> after = ReadProblemImage(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(after);
+    const std::string kept = *EncodeCp932(c.kept);
+    EXPECT_EQ(BestRecordsOf(*after)[0], (BestRecord{1000, 0, kept}));
+    EXPECT_EQ(m_asker.m_events.back().text,
+              QStringLiteral("\"p.shf\"のベストスコアを更新しました。\nベストスコアは%1さんの1000点(最大0連鎖)です。")
+                  .arg(QString::fromUtf8(c.kept)));
   }
 }
 

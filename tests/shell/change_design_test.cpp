@@ -472,6 +472,11 @@ class ViewDesignTest : public ChangeDesignTest {
     command();
     EXPECT_TRUE(ran);
   }
+  // The reset item as the menu shows it after the frame's update pass.
+  static bool ResetShownEnabled(CMainFrame& frame) {
+    frame.UpdateActions();
+    return frame.MenuAction(command::kResetDesign)->isEnabled();
+  }
 };
 
 TEST_F(ViewDesignTest, AfterOkTheGameUsesTheNewPicturesAtOnceAndAtTheNextStart) {
@@ -480,9 +485,10 @@ TEST_F(ViewDesignTest, AfterOkTheGameUsesTheNewPicturesAtOnceAndAtTheNextStart) 
   m_settings.WriteInt(Setting::kChangeDesignSelect, kBooksKind);
   {
     PictureSets sets;
-    CShelfyView view(sets, {"shelfy"});
-    view.SetAsker(&m_asker);
-    view.OnInitialUpdate();
+    CMainFrame frame(sets, {"shelfy"});
+    frame.SetAsker(&m_asker);
+    frame.InitialUpdate();
+    CShelfyView& view = frame.View();
     const int bookPictures = view.Engine().BookImageCount();
     const Byte tickActive = view.State().m_gameTickActive;
     ASSERT_EQ(tickActive, 1);
@@ -507,19 +513,22 @@ TEST_F(ViewDesignTest, AfterOkTheGameUsesTheNewPicturesAtOnceAndAtTheNextStart) 
     EXPECT_EQ(view.Design().WallpaperSurface().size(), QSize(40, 30));
     EXPECT_EQ(sets.m_wallpaperOption, kWallpaperTiled);
     EXPECT_EQ(view.Engine().BookImageCount(), 13);
-    EXPECT_TRUE(view.DesignResettable());
+    EXPECT_TRUE(ResetShownEnabled(frame));
     EXPECT_EQ(sets.m_designChanged, (std::array<Byte, 4>{0, 1, 1, 1}));
   }
   {
     PictureSets sets;
-    CShelfyView view(sets, {"shelfy"});
-    view.OnInitialUpdate();
+    CMainFrame frame(sets, {"shelfy"});
+    frame.InitialUpdate();
+    CShelfyView& view = frame.View();
+    // A custom design from the store is one to reset, with no change yet.
+    EXPECT_TRUE(ResetShownEnabled(frame));
     EXPECT_EQ(sets.m_bookFrames.Count(), 13);
     EXPECT_EQ(sets.m_wallpaperFrames.FrameSize(), QSize(40, 30));
     EXPECT_EQ(sets.m_wallpaperOption, kWallpaperTiled);
     // Back to the built-in design, and that is what the next start finds.
     view.ResetDesign();
-    EXPECT_FALSE(view.DesignResettable());
+    EXPECT_FALSE(ResetShownEnabled(frame));
     EXPECT_EQ(sets.m_bookFrames.Count(), kDefaultBookImageCount);
   }
   PictureSets sets;
@@ -531,9 +540,10 @@ TEST_F(ViewDesignTest, AfterOkTheGameUsesTheNewPicturesAtOnceAndAtTheNextStart) 
 
 TEST_F(ViewDesignTest, ACancelledRunLeavesTheGameAsItWas) {
   PictureSets sets;
-  CShelfyView view(sets, {"shelfy"});
-  view.SetAsker(&m_asker);
-  view.OnInitialUpdate();
+  CMainFrame frame(sets, {"shelfy"});
+  frame.SetAsker(&m_asker);
+  frame.InitialUpdate();
+  CShelfyView& view = frame.View();
   const qint64 books = sets.m_bookFrames.Frame(0).cacheKey();
   const qint64 surface = view.Design().WallpaperSurface().cacheKey();
   RunDialog(view, [&](CChangeDesign& dialog) {
@@ -543,7 +553,7 @@ TEST_F(ViewDesignTest, ACancelledRunLeavesTheGameAsItWas) {
   EXPECT_EQ(sets.m_bookFrames.Frame(0).cacheKey(), books);
   EXPECT_EQ(view.Design().WallpaperSurface().cacheKey(), surface);
   EXPECT_EQ(sets.m_designChanged, (std::array<Byte, 4>{}));
-  EXPECT_FALSE(view.DesignResettable());
+  EXPECT_FALSE(ResetShownEnabled(frame));
   EXPECT_EQ(view.State().m_gameTickActive, 1);
 }
 
@@ -556,7 +566,7 @@ TEST_F(ViewDesignTest, TheMenuItemAndTheToolbarButtonOpenTheDialogAndResetFollow
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   EXPECT_FALSE(frame.CommandEnabled(command::kResetDesign));
   EXPECT_TRUE(frame.CommandEnabled(command::kChangeDesign));
-  frame.UpdateToolbar();
+  frame.UpdateActions();
   QAction* button = frame.ToolbarAction(command::kDesignButton);
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->isEnabled());
@@ -574,7 +584,7 @@ TEST_F(ViewDesignTest, TheMenuItemAndTheToolbarButtonOpenTheDialogAndResetFollow
   });
   EXPECT_EQ(frame.View().Design().WallpaperSurface().size(), QSize(30, 20));
   EXPECT_TRUE(frame.CommandEnabled(command::kResetDesign));
-  frame.UpdatePopup(0);
+  frame.UpdateActions();
   EXPECT_EQ(frame.MenuAction(command::kResetDesign)->text().remove(QLatin1Char('&')), QStringLiteral("デザインをデフォルトに戻す(D)"));
   frame.ExecuteCommand(command::kResetDesign);
   EXPECT_FALSE(frame.CommandEnabled(command::kResetDesign));

@@ -13,7 +13,7 @@ using namespace command;
 
 // The game states the rules are checked in; one column each below.
 std::vector<CommandState> States() {
-  auto make = [](int phase, bool newGame, bool hide, bool view, bool undo, bool pillars, bool hint, bool goal,
+  auto make = [](int phase, bool newGame, bool hide, bool view, bool undo, bool pillars, bool hint,
                  bool bgm, bool sound, bool beginner, bool custom, bool changed, bool toolbar, bool status,
                  bool edit, bool open) {
     CommandState s;
@@ -24,7 +24,6 @@ std::vector<CommandState> States() {
     s.undoAvailable = undo;
     s.pillarsShown = pillars;
     s.hintShown = hint;
-    s.goalShown = goal;
     s.bgmOn = bgm;
     s.soundOn = sound;
     s.beginnerMode = beginner;
@@ -36,14 +35,14 @@ std::vector<CommandState> States() {
     s.problemOpen = open;
     return s;
   };
-  //            phase     new    hide   view   undo   pills  hint   goal   bgm    sound  begin  cust   chg    tb     sb     edit   open
-  return {make(Finished, true, false, false, false, true, false, true, true, true, true, false, false, true, true, false, false),
-          make(Idle, true, true, true, true, false, false, false, false, false, false, false, false, false, true, false, false),
-          make(Selected, true, true, true, false, true, true, true, true, false, true, false, false, true, false, false, true),
-          make(Cleared, false, true, true, false, true, false, true, false, true, false, true, false, true, true, false, false),
-          make(Idle, true, true, true, true, true, false, true, true, true, true, false, true, true, true, true, false),
-          make(Finished, false, false, false, false, true, false, false, false, false, false, false, false, false, false, true, true),
-          make(Idle, true, false, false, false, true, true, true, true, true, true, false, false, true, true, false, true)};
+  //            phase     new    hide   view   undo   pills  hint   bgm    sound  begin  cust   chg    tb     sb     edit   open
+  return {make(Finished, true, false, false, false, true, false, true, true, true, false, false, true, true, false, false),
+          make(Idle, true, true, true, true, false, false, false, false, false, false, false, false, true, false, false),
+          make(Selected, true, true, true, false, true, true, true, false, true, false, false, true, false, false, true),
+          make(Cleared, false, true, true, false, true, false, false, true, false, true, false, true, true, false, false),
+          make(Idle, true, true, true, true, true, false, true, true, true, false, true, true, true, true, false),
+          make(Finished, false, false, false, false, true, false, false, false, false, false, false, false, false, true, true),
+          make(Idle, true, false, false, false, true, true, true, true, true, false, false, true, true, false, true)};
 }
 
 // The same states, with nothing left to resolve in some and a solvability
@@ -93,17 +92,16 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kCheckSolvable, {"----E--", "-------"}},
       {kNextMove, {"--E----", "-------"}},
   };
-  // Every row has its handler now: the rule alone decides.
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = StatesWithSettling();
   for (const Command& c : CommandTable()) {
     ASSERT_TRUE(expected.count(c.id)) << c.id;
+    // Every row runs a handler, so the rule alone decides.
+    EXPECT_NE(HandlerFor(c), nullptr) << c.id;
     const Expected& e = expected.at(c.id);
     for (std::size_t k = 0; k < states.size(); ++k) {
-      const bool ruleEnables = !c.enabled || c.enabled(states[k]);
-      EXPECT_EQ(ruleEnables, e.enabled[k] == 'E') << "id " << c.id << " state " << k;
+      EXPECT_EQ(IsEnabled(c, states[k]), e.enabled[k] == 'E') << "id " << c.id << " state " << k;
       EXPECT_EQ(IsChecked(c, states[k]), e.checked[k] == 'C') << "id " << c.id << " state " << k;
-      EXPECT_EQ(IsEnabled(c, states[k]), ruleEnables) << "id " << c.id << " state " << k;
     }
     // Exactly the rows with a check rule are checkable.
     EXPECT_EQ(c.checked != nullptr, std::string(e.checked).find('C') != std::string::npos) << c.id;

@@ -137,6 +137,17 @@ class EditorTest : public ::testing::Test {
     }
     return out;
   }
+  // The command as the frame shows it after its update pass: its menu item
+  // and its toolbar button, if it has one, agree.
+  bool ShownEnabled(int id) {
+    m_frame->UpdateActions();
+    const bool item = m_frame->MenuAction(id)->isEnabled();
+    if (const QAction* button = m_frame->ToolbarAction(id)) {
+      EXPECT_EQ(button->isEnabled(), item) << id;
+    }
+    return item;
+  }
+
   QString SaveAs(const QString& name) {
     const QString path = m_dir.filePath(name);
     m_asker.m_files.push_back(path);
@@ -374,14 +385,14 @@ TEST_F(EditorTest, EnteringWaitsForTheCollapseAndFinishedGamesKeepNoTimer) {
   Select(high);
   Click(low);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Cleared; }, 5000));
-  EXPECT_FALSE(m_frame->CommandEnabled(command::kEditProblem));
+  EXPECT_FALSE(ShownEnabled(command::kEditProblem));
   EXPECT_FALSE(View().Editor().ToggleEditMode(true));
   EXPECT_EQ(s.m_editMode, 0);
   EXPECT_EQ(s.m_phase, Cleared);
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
   QTest::keyClick(&View(), Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Finished; }, 10000));
-  EXPECT_TRUE(m_frame->CommandEnabled(command::kEditProblem));
+  EXPECT_TRUE(ShownEnabled(command::kEditProblem));
   m_asker.m_asked.clear();
   ASSERT_TRUE(View().Editor().ToggleEditMode(true));
   // After a won game no game is in play: no question.
@@ -563,13 +574,13 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   StartPlaying();
   CMainFrame& f = *m_frame;
   auto checked = [&](int id) {
-    f.UpdatePopup(0);
+    f.UpdateActions();
     return f.MenuAction(id)->isChecked();
   };
-  EXPECT_TRUE(f.CommandEnabled(command::kEditProblem));
+  EXPECT_TRUE(ShownEnabled(command::kEditProblem));
   EXPECT_FALSE(checked(command::kEditProblem));
   for (int id : {command::kToPillar, command::kToBooks, command::kSaveProblem, command::kSaveProblemAs}) {
-    EXPECT_FALSE(f.CommandEnabled(id)) << id;
+    EXPECT_FALSE(ShownEnabled(id)) << id;
   }
   m_asker.m_answers = {false};
   f.ExecuteCommand(command::kEditProblem);
@@ -577,11 +588,11 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   EXPECT_TRUE(checked(command::kEditProblem));
   for (int id : {command::kEditProblem, command::kToPillar, command::kToBooks, command::kSaveProblem,
                  command::kSaveProblemAs}) {
-    EXPECT_TRUE(f.CommandEnabled(id)) << id;
+    EXPECT_TRUE(ShownEnabled(id)) << id;
   }
   // The toolbar's buttons run the same commands.
   Select(CellPos{0, 0});
-  f.UpdateToolbar();
+  f.UpdateActions();
   ASSERT_TRUE(f.ToolbarAction(command::kToPillar)->isEnabled());
   f.ToolbarAction(command::kToPillar)->trigger();
   EXPECT_EQ(State().m_heights[0], kPillar);
@@ -603,7 +614,7 @@ TEST_F(EditorTest, TheMenuCommandsEnterLeaveAndChangeByTheirRules) {
   m_asker.m_answers = {true};
   View().Records().OpenCommand();
   ASSERT_FALSE(View().Records().ProblemPath().isEmpty());
-  EXPECT_FALSE(f.CommandEnabled(command::kEditProblem));
+  EXPECT_FALSE(ShownEnabled(command::kEditProblem));
   f.ExecuteCommand(command::kEditProblem);
   EXPECT_EQ(State().m_editMode, 0);
   EXPECT_FALSE(View().Editor().ToggleEditMode(true));

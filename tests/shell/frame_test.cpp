@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <climits>
 #include <memory>
 
 #include "about_dialog.h"
@@ -47,6 +48,14 @@ TEST(PlacementTest, ParsesTenIntegersAsPercentIReadsThem) {
       {"0;1;-1;-1;-1;-1;100;120;900;900", std::nullopt},
       {"0:1:-1:-1:-1:-1:x100:120:900:900", std::nullopt},
       {"0:1:-1:-1:-1:-1:99999999999:120:900:900", std::nullopt},
+      // The range of int, and one beyond it either way.
+      {"0:1:-2147483648:-1:-1:-1:100:120:2147483647:900",
+       WindowPlacement{0, 1, INT_MIN, -1, -1, -1, 100, 120, INT_MAX, 900}},
+      {"0:1:-0x80000000:-1:-1:-1:100:120:0x7fffffff:900",
+       WindowPlacement{0, 1, INT_MIN, -1, -1, -1, 100, 120, INT_MAX, 900}},
+      {"0:1:-2147483649:-1:-1:-1:100:120:900:900", std::nullopt},
+      {"0:1:-1:-1:-1:-1:100:120:2147483648:900", std::nullopt},
+      {"0:1:-1:-1:-1:-1:100:120:0x80000000:900", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParsePlacement(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -161,14 +170,24 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
     EXPECT_EQ(m_frame->toolBarArea(bar), area);
   }
   EXPECT_EQ(m_frame->size(), top);
+  // The two items' check marks, toolbar and status bar, as the menu shows them.
+  auto marks = [this] {
+    m_frame->UpdateActions();
+    return std::pair(m_frame->MenuAction(kToolbar)->isChecked(), m_frame->MenuAction(kStatusBar)->isChecked());
+  };
+  EXPECT_EQ(marks(), std::pair(true, true));
   m_frame->ExecuteCommand(kToolbar);
   ExpectClientAreaHeld("toolbar hidden");
   EXPECT_LT(m_frame->height(), top.height());
+  EXPECT_EQ(marks(), std::pair(false, true));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both hidden");
+  EXPECT_EQ(marks(), std::pair(false, false));
   m_frame->ExecuteCommand(kToolbar);
+  EXPECT_EQ(marks(), std::pair(true, false));
   m_frame->ExecuteCommand(kStatusBar);
   ExpectClientAreaHeld("both back");
+  EXPECT_EQ(marks(), std::pair(true, true));
   EXPECT_EQ(m_frame->size(), top);
 
   // Floating: dragged out by its handle and let go far from every edge.
@@ -240,7 +259,7 @@ TEST_F(FrameTest, ClosingWritesThePlacementAndTheBarState) {
   Create();
   EXPECT_EQ(m_frame->toolBarArea(m_frame->ToolBar()), Qt::LeftToolBarArea);
   EXPECT_TRUE(m_frame->statusBar()->isHidden());
-  m_frame->UpdatePopup(2);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kToolbar)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kStatusBar)->isChecked());
   ExpectClientAreaHeld("restored");
@@ -314,7 +333,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked[0], QString::fromUtf8(texts::kModeSwitchPlaying));
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, heights);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 
@@ -340,7 +359,7 @@ TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
   EXPECT_EQ(m_asker.m_asked.size(), asked);
   EXPECT_TRUE(View().Engine().BeginnerMode());
   EXPECT_EQ(State().m_heights, finished);
-  m_frame->UpdatePopup(3);
+  m_frame->UpdateActions();
   EXPECT_TRUE(m_frame->MenuAction(kBeginnerMode)->isChecked());
   EXPECT_FALSE(m_frame->MenuAction(kNormalMode)->isChecked());
 }
@@ -437,6 +456,24 @@ TEST_F(FrameTest, TheGameTellsTheToolbarOfItsChangesAndTicksAloneTellNothing) {
   ASSERT_TRUE(onSource.has_value());
   QTest::mouseClick(&View(), Qt::LeftButton, {}, *onSource);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Button(kUndo)->isEnabled(); }, 2000));
+}
+
+TEST_F(FrameTest, EachGameSwitchIsStoredWhenItChanges) {
+  Create();
+  struct Case {
+    int command;
+    Setting setting;
+  };
+  for (const Case& c : {Case{kMusic, Setting::kBgm}, Case{kEffects, Setting::kSound}, Case{kGoal, Setting::kGoal}}) {
+    const bool before = m_settings.ReadSwitch(c.setting);
+    m_frame->ExecuteCommand(c.command);
+    EXPECT_NE(m_settings.ReadSwitch(c.setting), before) << SettingName(c.setting).toStdString();
+  }
+  // Switching mode with a game in play asks first.
+  m_asker.m_answers = {true};
+  const bool beginner = m_settings.ReadSwitch(Setting::kBeginner);
+  m_frame->ExecuteCommand(beginner ? kNormalMode : kBeginnerMode);
+  EXPECT_NE(m_settings.ReadSwitch(Setting::kBeginner), beginner);
 }
 
 TEST_F(FrameTest, HoveringAToolbarButtonShowsItsStatusText) {

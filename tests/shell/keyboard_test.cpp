@@ -139,49 +139,54 @@ TEST_F(KeyboardTest, ArrowsMoveTheCursorAsTheScreenShowsTheBoardFromEitherViewpo
   EXPECT_EQ(View().accessibleName(), QStringLiteral("盤面"));
 }
 
-TEST_F(KeyboardTest, SpaceSelectsAndMovesAsClicksDoWithTheSameTexts) {
-  const std::optional<test::Move> move = test::FindLegalMove(View());
-  ASSERT_TRUE(move.has_value());
-  // A target not in line with the source, for a refusal.
-  CellPos refused{-1, -1};
-  for (int c = 0; c < kCellCount && refused.row < 0; ++c) {
-    const CellPos t{c / 6, c % 6};
-    if (t.row != move->source.row && t.col != move->source.col && State().m_heights[c] >= 0 &&
-        test::PointOn(View(), t)) {
-      refused = t;
+TEST_F(KeyboardTest, SpaceSelectsAndMovesAsClicksDoWithTheSameTextsFromEitherViewpoint) {
+  for (int rotated : {0, 1}) {
+    SCOPED_TRACE(rotated);
+    View().SetRotated(rotated != 0);
+    const std::optional<test::Move> move = test::FindLegalMove(View());
+    ASSERT_TRUE(move.has_value());
+    // A target not in line with the source, for a refusal.
+    CellPos refused{-1, -1};
+    for (int c = 0; c < kCellCount && refused.row < 0; ++c) {
+      const CellPos t{c / 6, c % 6};
+      if (t.row != move->source.row && t.col != move->source.col && State().m_heights[c] >= 0 &&
+          test::PointOn(View(), t)) {
+        refused = t;
+      }
     }
+    ASSERT_GE(refused.row, 0);
+
+    WalkToCell(move->source);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(State().m_phase, Selected);
+    EXPECT_EQ((CellPos{State().m_selRow, State().m_selCol}), move->source);
+    EXPECT_TRUE(View().accessibleDescription().endsWith(QStringLiteral(" 選択中")));
+    WalkToCell(refused);
+    Key(Qt::Key_Space);
+    const QString byKey = View().StatusText();
+    EXPECT_EQ(byKey.toStdString(), MoveResultText(kMoveNotInLine));
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(State().m_phase, Idle);
+
+    View().SetStatusText("");
+    Click(move->source);
+    ASSERT_EQ(State().m_phase, Selected);
+    Click(refused);
+    EXPECT_EQ(View().StatusText(), byKey);
+    QTest::mouseClick(&View(), Qt::RightButton, {}, *test::PointOn(View(), move->source));
+    ASSERT_EQ(State().m_phase, Idle);
+
+    // And the move itself.
+    const int from = CellIndex(move->source), to = CellIndex(move->target);
+    const int fromHeight = State().m_heights[from], toHeight = State().m_heights[to];
+    WalkToCell(move->source);
+    Key(Qt::Key_Space);
+    WalkToCell(move->target);
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_heights[to] == toHeight + 1; }, 5000));
+    EXPECT_EQ(State().m_heights[from], fromHeight - 1);
+    ASSERT_TRUE(test::WaitSettled(View()));
   }
-  ASSERT_GE(refused.row, 0);
-
-  WalkToCell(move->source);
-  Key(Qt::Key_Space);
-  ASSERT_EQ(State().m_phase, Selected);
-  EXPECT_EQ((CellPos{State().m_selRow, State().m_selCol}), move->source);
-  EXPECT_TRUE(View().accessibleDescription().endsWith(QStringLiteral(" 選択中")));
-  WalkToCell(refused);
-  Key(Qt::Key_Space);
-  const QString byKey = View().StatusText();
-  EXPECT_EQ(byKey.toStdString(), MoveResultText(kMoveNotInLine));
-  Key(Qt::Key_Escape);
-  ASSERT_EQ(State().m_phase, Idle);
-
-  View().SetStatusText("");
-  Click(move->source);
-  ASSERT_EQ(State().m_phase, Selected);
-  Click(refused);
-  EXPECT_EQ(View().StatusText(), byKey);
-  QTest::mouseClick(&View(), Qt::RightButton, {}, *test::PointOn(View(), move->source));
-  ASSERT_EQ(State().m_phase, Idle);
-
-  // And the move itself.
-  const int from = CellIndex(move->source), to = CellIndex(move->target);
-  const int fromHeight = State().m_heights[from], toHeight = State().m_heights[to];
-  WalkToCell(move->source);
-  Key(Qt::Key_Space);
-  WalkToCell(move->target);
-  Key(Qt::Key_Space);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return State().m_heights[to] == toHeight + 1; }, 5000));
-  EXPECT_EQ(State().m_heights[from], fromHeight - 1);
 }
 
 TEST_F(KeyboardTest, EscapeCancelsTheSelectionAndBackspaceUndoesUnderItsRule) {
@@ -376,7 +381,8 @@ TEST_F(KeyboardTest, MenuItemsShowTheirKeysRightAligned) {
   EXPECT_EQ(m_frame->MenuAction(kNewGame)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
   menu->close();
 
-  // The measured size of an item without a key is what it always was.
+  // An item without a key is as wide as its label and the fixed extra; a key
+  // adds the gap and the right margin.
   OwnerDrawnMenuStyle style;
   QStyleOptionMenuItem option;
   option.font = menu->font();

@@ -449,14 +449,18 @@ TEST_F(MenuBarTest, HighlightingItemsLeavesTheStatusPaneAlone) {
 TEST_F(MenuBarTest, PopupsShowTheRulesWhenTheyOpen) {
   CShelfyView& view = m_frame->View();
   test::Position(view).m_viewpointEnabled = 0;
+  test::Position(view).m_hidePillarsEnabled = 0;
   test::Position(view).m_hintShown = 1;
-  m_frame->UpdatePopup(2);
+  m_frame->UpdateActions();
   EXPECT_FALSE(m_frame->MenuAction(kViewpoint)->isEnabled());
+  EXPECT_FALSE(m_frame->MenuAction(kHidePillars)->isEnabled());
   EXPECT_TRUE(m_frame->MenuAction(kHint)->isChecked());
   test::Position(view).m_viewpointEnabled = 1;
+  test::Position(view).m_hidePillarsEnabled = 1;
   test::Position(view).m_hintShown = 0;
   emit m_frame->Popup(2)->aboutToShow();
   EXPECT_TRUE(m_frame->MenuAction(kViewpoint)->isEnabled());
+  EXPECT_TRUE(m_frame->MenuAction(kHidePillars)->isEnabled());
   EXPECT_FALSE(m_frame->MenuAction(kHint)->isChecked());
   emit m_frame->Popup(0)->aboutToShow();
   EXPECT_TRUE(m_frame->MenuAction(kNewGame)->isEnabled());

@@ -74,7 +74,7 @@ TEST_F(RealWindowTest, HoveringAToolbarButtonShowsItsStatusText) {
 void ClickButton(CMainFrame& frame, int id) {
   QWidget* button = frame.ToolBar()->widgetForAction(frame.ToolbarAction(id));
   ASSERT_NE(button, nullptr) << id;
-  frame.UpdateToolbar();
+  frame.UpdateActions();
   ASSERT_TRUE(button->isEnabled()) << id;
   QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, frame.mapFromGlobal(button->mapToGlobal(button->rect().center())));
 }

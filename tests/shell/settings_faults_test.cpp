@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include "settings_store.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
@@ -65,6 +67,17 @@ TEST_F(SettingsFaultsTest, AFolderThatCannotBeMadeLeavesAWorkingGameWithTheDefau
   QFile blocker(CompanyFolder());
   ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
   EXPECT_EQ(blocker.readAll(), "not a folder");
+}
+
+TEST_F(SettingsFaultsTest, AFifoAsTheSettingsFileLeavesAWorkingGameWithTheDefaults) {
+  ASSERT_TRUE(QDir().mkpath(CompanyFolder()));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(SettingsFile()).constData(), 0600), 0);
+  PlayAndQuit(false);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  // The test's own clean-up reads the store.
+  ASSERT_TRUE(QFile::remove(SettingsFile()));
 }
 
 TEST_F(SettingsFaultsTest, GarbageInTheFileReadsAsTheDefaults) {

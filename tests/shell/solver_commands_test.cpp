@@ -78,7 +78,15 @@ class SolverCommandsTest : public ::testing::Test {
   std::unique_ptr<CMainFrame> m_frame;
 };
 
+// One move from the target and only one clears: the 5 in front onto the 3 in
+// the front corner, whose top no other stack covers; the pillars behind them
+// leave no square for a chain.
 TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) {
+  const CellArray heights = FlatWith({{5, 4, 5}, {5, 5, 3}, {4, 4, kPillar}, {4, 5, kPillar}});
+  ASSERT_TRUE(View().Engine().StartLoadedGame(heights, FlatTarget(heights)));
+  ASSERT_TRUE(test::WaitSettled(View()));
+  ASSERT_EQ(State().m_heights, heights);
+  m_frame->SetNextMoveBudget(Nodes(1'000'000));
   ASSERT_TRUE(m_frame->CommandEnabled(kNextMove));
   m_frame->ExecuteCommand(kNextMove);
   ASSERT_EQ(State().m_phase, Selected);
@@ -93,11 +101,8 @@ TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) 
     }
   }
   ASSERT_EQ(marked, 1);
+  EXPECT_EQ((SolverMove{source, target}), (SolverMove{CellPos{5, 4}, CellPos{5, 5}}));
   EXPECT_TRUE(View().Engine().CanMove(source, target));
-  // It is the first move of the solver's plan for this very game.
-  const SolveResult plan = Solve(State().m_heights, State().m_target, View().Generator());
-  ASSERT_EQ(plan.answer, SolveAnswer::kCleared);
-  EXPECT_EQ(plan.moves.front(), (SolverMove{source, target}));
 
   // On screen: the source's top lit, the target's top as it is, the other
   // tops dimmed.
@@ -130,10 +135,34 @@ TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) 
   }
   EXPECT_GT(dimmed, 5);
 
-  // Clicking the target plays the move as any click does.
-  const int before = State().HeightAt(target);
+  // Clicking the target plays the move as any click does; it clears the board.
   QTest::mouseClick(&View(), Qt::LeftButton, {}, *onTarget);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return State().HeightAt(target) == before + 1; }, 5000));
+  ASSERT_EQ(State().m_pathLength, 2);
+  EXPECT_EQ(State().m_path[0], source);
+  EXPECT_EQ(State().m_path[1], target);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return State().m_phase == Cleared; }, 5000));
+}
+
+// The command is offered, and does anything, only once the game has settled.
+TEST_F(SolverCommandsTest, NextMoveWaitsUntilTheMoveIsResolved) {
+  const CellArray heights = FlatWith({{0, 0, 5}, {0, 1, 3}, {5, 5, 5}, {5, 4, 3}});
+  ASSERT_TRUE(View().Engine().StartLoadedGame(heights, FlatWith({})));
+  ASSERT_TRUE(test::WaitSettled(View()));
+  m_frame->SetNextMoveBudget(Nodes(1'000'000));
+  ASSERT_TRUE(m_frame->CommandEnabled(kNextMove));
+  // A move accepted and not yet carried: no event runs the game on meanwhile.
+  View().Engine().ClickBoard({Hit{0, 0, 5}});
+  View().Engine().ClickBoard({Hit{0, 1, 3}});
+  ASSERT_GT(State().m_pendingSteps, 1);
+  EXPECT_FALSE(m_frame->CommandEnabled(kNextMove));
+  const BoardState before = State();
+  m_frame->ExecuteCommand(kNextMove);
+  EXPECT_EQ(State().m_phase, before.m_phase);
+  EXPECT_EQ(State().m_hintShown, before.m_hintShown);
+  EXPECT_EQ(State().m_hintMarks, before.m_hintMarks);
+  EXPECT_TRUE(View().StatusText().isEmpty()) << View().StatusText().toStdString();
+  ASSERT_TRUE(test::WaitSettled(View()));
+  EXPECT_TRUE(m_frame->CommandEnabled(kNextMove));
 }
 
 TEST_F(SolverCommandsTest, NextMoveWithoutAnAnswerSaysSoAndLeavesTheGame) {
@@ -160,6 +189,13 @@ TEST_F(SolverCommandsTest, CheckGivesEachOfTheThreeAnswers) {
   twoCells[CellIndex(2, 2)] = 6;
   twoCells[CellIndex(2, 3)] = 2;
   EXPECT_EQ(Check(twoCells, Nodes(1'000'000)), QString::fromUtf8(texts::kUnsolvable));
+  // A book that walks round pillars: the first answer takes three moves,
+  // breadth-first search below it finds the two, none shorter.
+  CellArray walk = FlatWith({{1, 1, 5}, {5, 3, 3}});
+  for (const auto& [row, col] : {std::pair{0, 2}, {0, 4}, {0, 5}, {1, 2}, {1, 4}, {2, 2}, {4, 0}, {4, 4}, {5, 0}}) {
+    walk[CellIndex(row, col)] = kPillar;
+  }
+  EXPECT_EQ(Check(walk, EditorBudgetForTest()), QString::fromUtf8(texts::kSolvableShortest).arg(2));
   const CellArray dealt = FlatWith({{0, 0, 2}, {0, 5, 6}, {3, 3, 1}, {5, 0, 7}, {2, 4, 3}, {4, 1, 5}});
   EXPECT_EQ(Check(dealt, Nodes(50)), QString::fromUtf8(texts::kUndecided));
   // The board in the editor is the player's: the check worked on a copy.
@@ -172,7 +208,7 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   m_frame->ExecuteCommand(kEditProblem);
   ASSERT_EQ(State().m_editMode, 1);
   ASSERT_TRUE(test::WaitSettled(View()));
-  const SolveResult expected = Solve(State().m_heights, ClearedBoardFor(State().m_heights), View().Generator(),
+  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(),
                                      EditorBudgetForTest());
   ASSERT_EQ(expected.answer, SolveAnswer::kCleared);
   m_frame->Solvability().SetBudget(EditorBudgetForTest());

@@ -89,7 +89,6 @@ TEST(SoundControl, MusicFollowsTheGame) {
     EXPECT_EQ(f.log.calls, c.calls) << c.name;
     EXPECT_EQ(f.sound.MusicOn(), c.bgmOnAfter) << c.name;
     EXPECT_EQ(f.sound.m_bgmDevice != 0, c.tuneOpenAfter) << c.name;
-    EXPECT_EQ(f.sound.MusicSwitchChecked(), c.bgmOnAfter) << c.name;
   }
 }
 
@@ -174,7 +173,6 @@ TEST(SoundControl, EffectsSoundOnlyWhileSwitchedOn) {
     f.sound.PlayEffect("fanfare.wav");
     const Calls want = on ? Calls{"effect ton.wav", "effect fanfare.wav"} : Calls{};
     EXPECT_EQ(f.log.calls, want) << on;
-    EXPECT_EQ(f.sound.EffectsSwitchChecked(), on);
   }
 }
 
@@ -189,8 +187,6 @@ TEST(SoundControl, EffectsSwitchFlipsAndLeavesTheMusicAlone) {
   f.sound.PlayEffect("ton.wav");
   EXPECT_EQ(f.log.calls, Calls{"effect ton.wav"});
   EXPECT_NE(f.sound.m_bgmDevice, 0);
-  EXPECT_TRUE(f.sound.MusicSwitchEnabled());
-  EXPECT_TRUE(f.sound.EffectsSwitchEnabled());
 }
 
 }  // namespace

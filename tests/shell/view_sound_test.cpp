@@ -134,7 +134,7 @@ TEST_F(ViewSoundTest, TheOptionsMenuCommandsWorkTheSwitchesAndShowThem) {
     m_log.calls.clear();
     m_frame->ExecuteCommand(step.command);
     EXPECT_EQ(m_log.calls, step.calls) << step.command;
-    m_frame->UpdatePopup(3);
+    m_frame->UpdateActions();
     EXPECT_TRUE(m_frame->MenuAction(kMusic)->isEnabled());
     EXPECT_TRUE(m_frame->MenuAction(kEffects)->isEnabled());
     EXPECT_EQ(m_frame->MenuAction(kMusic)->isChecked(), step.musicChecked) << step.command;

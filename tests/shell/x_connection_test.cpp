@@ -1,5 +1,5 @@
-// The display going away under a running game: the program ends by itself
-// and leaves no torn settings behind.
+// The display going away under a running game, or a signal asking it to
+// end: the program ends by itself and leaves no torn settings behind.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include "identity.h"
 #include "support/private_display.h"
@@ -68,6 +71,53 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   EXPECT_EQ(settings.value("Settings/Biginner").toInt(), 0);
   const QStringList leftovers = QDir(company).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(leftovers, QStringList{kApplicationName + QStringLiteral(".conf")}) << "no half-written files";
+}
+
+// Waits for the game's main window on the display.
+bool WaitForWindow(const QString& display) {
+  QProcess search;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  search.setProcessEnvironment(env);
+  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Shelfy"});
+  return search.waitForFinished(30000) && search.exitCode() == 0;
+}
+
+TEST(EndSignals, EachEndsTheGameAsClosingItsWindowDoes) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    GTEST_FAIL() << "Xvfb and xdotool are installed by the project's set-up";
+  }
+  int argc = 1;
+  char name[] = "end-signals-test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  QProcess server;
+  const QString display = test::StartPrivateDisplay(server, QStringLiteral("800x600x24"));
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath("config");
+    const QString conf = config + "/" + kCompanyName + "/" + kApplicationName + ".conf";
+    QProcess game;
+    QProcessEnvironment env = test::OnDisplay(display);
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", config);
+    game.setProcessEnvironment(env);
+    game.start(SHELFY_EXECUTABLE, {});
+    ASSERT_TRUE(game.waitForStarted(5000));
+    ASSERT_TRUE(WaitForWindow(display)) << game.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(game.processId()), number), 0);
+    ASSERT_TRUE(game.waitForFinished(20000)) << "signal " << number;
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "signal " << number << " killed it";
+    EXPECT_EQ(game.exitCode(), 0) << "signal " << number;
+    // Only a window that closed stores its placement.
+    QSettings settings(conf, QSettings::IniFormat);
+    EXPECT_FALSE(settings.value("Settings/Placement").toString().isEmpty()) << "signal " << number;
+  }
+  server.kill();
+  server.waitForFinished(5000);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "asker.h"
+#include "records_asker.h"
 
 namespace shelfy::test {
 
@@ -19,7 +19,7 @@ struct AskerEvent {
   FileChoice choice;
 };
 
-class ScriptedAsker : public Asker {
+class ScriptedAsker : public RecordsAsker {
  public:
   bool AskYesNo(const QString& text) override {
     m_asked.push_back(text);

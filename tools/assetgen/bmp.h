@@ -1,4 +1,4 @@
-// Windows BMP files with the 40-byte information header, bottom-up rows.
+// BMP files with the 40-byte information header, bottom-up rows.
 #pragma once
 
 #include <QByteArray>
