@@ -24,6 +24,7 @@ function(shelfy_defaults target)
   if(SHELFY_FUZZ)
     # Coverage feedback for the fuzzer in everything it reaches; the fuzz
     # targets themselves add the fuzzer's main.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/pixel_loops.ignorelist)
   endif()
 endfunction()

@@ -108,11 +108,12 @@ bool WithinLimits(std::int64_t width, std::int64_t rows) {
   return width <= CDib::kMaxDimension && rows <= CDib::kMaxDimension && width * rows <= CDib::kMaxPixels;
 }
 
-// Uncompressed pictures of any size are read (the file must hold their
-// rows); run-length ones, whose data can claim any size in a few bytes,
-// only within the limits.
+// Uncompressed pictures are read up to the stored-pixel limit (the file must
+// hold their rows); run-length ones, whose data can claim any size in a few
+// bytes, only within the limits.
 bool DimensionsAllowed(const Info& info) {
   if (info.width <= 0 || info.height == 0 || info.height == INT32_MIN) return false;
+  if (std::int64_t{info.width} * info.Rows() > CDib::kMaxStoredPixels) return false;
   return !info.RunLength() || WithinLimits(info.width, info.Rows());
 }
 
@@ -159,21 +160,99 @@ bool HoldsRows(QIODevice& file, const Info& info) {
   return info.Rows() <= file.bytesAvailable() / RowStride(info.bitCount, info.width);
 }
 
-// The pixel data. The declared size is only a hint: uncompressed pictures
-// need their padded rows, whatever it says, and take more only when the file
-// holds it; run-length data without a size runs to the end of the file and
-// is decoded within whatever it holds.
-bool ReadPixelData(QIODevice& file, const Info& info, std::vector<std::uint8_t>& bits) {
-  const std::int64_t available = file.bytesAvailable();
-  std::int64_t size = 0;
-  if (info.RunLength()) {
-    size = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : available;
-    if (size > available) return false;
-  } else {
-    if (!HoldsRows(file, info)) return false;
-    const std::int64_t needed = RowStride(info.bitCount, info.width) * info.Rows();
-    size = std::clamp<std::int64_t>(info.sizeImage, needed, available);
+// ---- Run-length data: bottom-up rows, row 0 the bottom one.
+
+// Where a walk through run-length data stopped, and whether the picture was
+// finished there (its end marker, or every row passed) rather than the data
+// running out.
+struct RunLengthStop {
+  std::size_t end = 0;
+  bool finished = false;
+};
+
+// Walks the runs and hands each to the sink: Run(x, y, count, value) for a
+// repeated byte (or two nibbles taking turns), Absolute(x, y, count, bytes)
+// for pixels stored as they are. Positions may lie outside the picture.
+template <class Sink>
+RunLengthStop WalkRunLength(const std::uint8_t* data, std::size_t n, std::int64_t height, bool four, Sink& sink) {
+  std::size_t i = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  while (i + 1 < n) {
+    if (y >= height) return {i, true};
+    const int count = data[i];
+    const int value = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      sink.Run(x, y, count, value);
+      x += count;
+    } else if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of picture
+      return {i, true};
+    } else if (value == 2) {  // right and up by the next two bytes
+      if (i + 1 >= n) return {i, false};
+      x += data[i];
+      y += data[i + 1];
+      i += 2;
+    } else {  // `value` pixels as they are, ending on a word boundary
+      const std::size_t bytes = four ? static_cast<std::size_t>((value + 1) / 2) : static_cast<std::size_t>(value);
+      if (i + bytes > n) return {i, false};
+      sink.Absolute(x, y, value, data + i);
+      x += value;
+      i += bytes + (bytes & 1);
+    }
   }
+  return {std::min(i, n), y >= height};
+}
+
+struct NoPixels {
+  void Run(std::int64_t, std::int64_t, int, int) {}
+  void Absolute(std::int64_t, std::int64_t, int, const std::uint8_t*) {}
+};
+
+// The most run-length data a picture can need: twice its densest plain
+// encoding (a run of one for every pixel, an end of line for every row, the
+// end marker), room enough for encoders that spend more.
+std::int64_t RunLengthBudget(const Info& info) {
+  const std::int64_t rows = info.Rows();
+  return 2 * (2 * std::int64_t{info.width} * rows + 2 * rows + 2);
+}
+
+constexpr std::int64_t kFirstRunLengthChunk = 4096;
+
+// Run-length data, read in growing chunks until the picture is finished,
+// the declared size (or the file) ends, or the picture cannot need more.
+bool ReadRunLength(QIODevice& file, const Info& info, std::vector<std::uint8_t>& bits) {
+  const std::int64_t available = file.bytesAvailable();
+  if (std::int64_t{info.sizeImage} > available) return false;
+  const std::int64_t stored = info.sizeImage != 0 ? std::int64_t{info.sizeImage} : available;
+  const std::int64_t limit = std::min(stored, RunLengthBudget(info));
+  NoPixels scan;
+  std::int64_t chunk = kFirstRunLengthChunk;
+  bits.clear();
+  while (static_cast<std::int64_t>(bits.size()) < limit) {
+    const auto held = static_cast<std::int64_t>(bits.size());
+    const std::int64_t more = std::min(chunk, limit - held);
+    bits.resize(static_cast<std::size_t>(held + more));
+    if (!ReadExactly(file, bits.data() + held, more)) return false;
+    const RunLengthStop stop = WalkRunLength(bits.data(), bits.size(), info.Rows(), info.compression == kRle4, scan);
+    if (stop.finished) {
+      bits.resize(stop.end);
+      break;
+    }
+    chunk *= 2;
+  }
+  return true;
+}
+
+// The pixel data: uncompressed pictures need their padded rows, whatever the
+// declared size says; run-length data is read as far as the picture goes.
+bool ReadPixelData(QIODevice& file, const Info& info, std::vector<std::uint8_t>& bits) {
+  if (info.RunLength()) return ReadRunLength(file, info, bits);
+  if (!HoldsRows(file, info)) return false;
+  const std::int64_t size = RowStride(info.bitCount, info.width) * info.Rows();
   bits.resize(static_cast<std::size_t>(size));
   return ReadExactly(file, bits.data(), size);
 }
@@ -227,7 +306,7 @@ Channels PixelChannels(const Info& info, const std::vector<std::uint8_t>& header
   return {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
 }
 
-QRgb RowPixel(const std::uint8_t* row, int x, int bitCount, const Palette& palette, const Channels& channels) {
+QRgb RowPixel(const std::uint8_t* row, std::size_t x, int bitCount, const Palette& palette, const Channels& channels) {
   switch (bitCount) {
     case 1: return palette((row[x >> 3] >> (7 - (x & 7))) & 1);
     case 4: return palette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
@@ -239,25 +318,31 @@ QRgb RowPixel(const std::uint8_t* row, int x, int bitCount, const Palette& palet
   }
 }
 
-// A picture past the limits, read row by row and reduced by a whole factor
-// as it is read: each pixel of the result is the average of a square of
-// source pixels. Only one source row and one row of sums are held.
+// Pixels read at a time from a row of a reduced picture: whole bytes at
+// every depth, and little memory however wide the row.
+constexpr std::int64_t kPiecePixels = 8192;
+
+// A picture past the limits, read piece by piece and reduced by a whole
+// factor as it is read: each pixel of the result is the average of a square
+// of source pixels. Only a piece of a source row and one row of sums are held.
 bool ReadReduced(QIODevice& file, const Info& info, const std::vector<std::uint8_t>& header, std::int64_t colours,
                  std::vector<QRgb>& pixels, int& width, int& height) {
   if (!HoldsRows(file, info)) return false;
-  const int k = Reduction(info);
+  const std::int64_t k = Reduction(info);
   const std::int64_t rows = info.Rows();
+  const std::int64_t stride = RowStride(info.bitCount, info.width);
   width = static_cast<int>((info.width + k - 1) / k);
   height = static_cast<int>((rows + k - 1) / k);
-  pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   const Palette palette{header.data() + info.TableStart(), colours};
   const Channels channels = PixelChannels(info, header);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(RowStride(info.bitCount, info.width)));
+  const std::int64_t pieceBytes = kPiecePixels * info.bitCount / 8;
+  std::vector<std::uint8_t> piece(static_cast<std::size_t>(pieceBytes));
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 3, 0);
   std::int64_t rowsInSums = 0;
   auto flush = [&](std::int64_t outRow) {
-    for (int ox = 0; ox < width; ++ox) {
-      const std::int64_t columns = std::min<std::int64_t>(k, info.width - std::int64_t{ox} * k);
+    for (std::int64_t ox = 0; ox < width; ++ox) {
+      const std::int64_t columns = std::min<std::int64_t>(k, info.width - ox * k);
       const std::uint64_t n = static_cast<std::uint64_t>(columns * rowsInSums);
       const std::uint64_t* sum = &sums[static_cast<std::size_t>(ox) * 3];
       pixels[static_cast<std::size_t>(outRow * width + ox)] =
@@ -267,16 +352,21 @@ bool ReadReduced(QIODevice& file, const Info& info, const std::vector<std::uint8
     rowsInSums = 0;
   };
   for (std::int64_t fileRow = 0; fileRow < rows; ++fileRow) {
-    if (!ReadExactly(file, row.data(), static_cast<std::int64_t>(row.size()))) return false;
-    const std::int64_t y = info.TopDown() ? fileRow : rows - 1 - fileRow;
-    for (std::int64_t x = 0; x < info.width; ++x) {
-      const QRgb p = RowPixel(row.data(), static_cast<int>(x), info.bitCount, palette, channels);
-      std::uint64_t* sum = &sums[static_cast<std::size_t>(x / k) * 3];
-      sum[0] += static_cast<std::uint64_t>(qRed(p));
-      sum[1] += static_cast<std::uint64_t>(qGreen(p));
-      sum[2] += static_cast<std::uint64_t>(qBlue(p));
+    // Piece by piece, padding included: piece p starts at pixel p * kPiecePixels.
+    std::int64_t firstPixel = 0;
+    for (std::int64_t at = 0; at < stride; at += pieceBytes, firstPixel += kPiecePixels) {
+      if (!ReadExactly(file, piece.data(), std::min(pieceBytes, stride - at))) return false;
+      const std::int64_t count = std::clamp<std::int64_t>(info.width - firstPixel, 0, kPiecePixels);
+      for (std::int64_t x = 0; x < count; ++x) {
+        const QRgb p = RowPixel(piece.data(), static_cast<std::size_t>(x), info.bitCount, palette, channels);
+        std::uint64_t* sum = &sums[static_cast<std::size_t>((firstPixel + x) / k) * 3];
+        sum[0] += static_cast<std::uint64_t>(qRed(p));
+        sum[1] += static_cast<std::uint64_t>(qGreen(p));
+        sum[2] += static_cast<std::uint64_t>(qBlue(p));
+      }
     }
     ++rowsInSums;
+    const std::int64_t y = info.TopDown() ? fileRow : rows - 1 - fileRow;
     // A square is complete at the last of its rows in file order.
     const bool squareDone = info.TopDown() ? (y % k == k - 1 || y == rows - 1) : (y % k == 0);
     if (squareDone) flush(y / k);
@@ -294,88 +384,54 @@ void ConvertRows(const std::vector<std::uint8_t>& bits, const Info& info, const 
     const int sourceRow = info.TopDown() ? y : height - 1 - y;
     const std::uint8_t* row = bits.data() + stride * sourceRow;
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) out[x] = RowPixel(row, x, info.bitCount, palette, channels);
+    for (int x = 0; x < width; ++x) out[x] = RowPixel(row, static_cast<std::size_t>(x), info.bitCount, palette, channels);
   }
 }
 
-// Run-length pixels (bottom-up) into colour indices, row 0 the bottom row.
-// Runs past the picture are cut off; pixels no run reaches stay index 0.
-class RunLengthDecoder {
+// Run-length pixels into colour indices, row 0 the bottom row. Runs past
+// the picture are cut off; pixels no run reaches stay index 0.
+class IndexSink {
  public:
-  RunLengthDecoder(const std::vector<std::uint8_t>& data, int width, int height, bool four)
-      : m_data(data), m_width(width), m_height(height), m_four(four),
-        m_out(static_cast<std::size_t>(width) * height, 0) {}
+  IndexSink(std::int64_t width, std::int64_t height, bool four)
+      : m_width(width), m_height(height), m_four(four),
+        m_out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
 
-  std::vector<std::uint8_t> Decode() {
-    const std::size_t n = m_data.size();
-    while (m_i + 1 < n && m_y < m_height) {
-      const int count = m_data[m_i];
-      const int value = m_data[m_i + 1];
-      m_i += 2;
-      if (count > 0) {
-        for (int k = 0; k < count; ++k) Put(m_four ? Nibble(value, k) : value);
-      } else if (value == 0) {  // end of line
-        m_x = 0;
-        ++m_y;
-      } else if (value == 1) {  // end of picture
-        break;
-      } else if (value == 2) {
-        if (!Delta()) break;
-      } else if (!AbsoluteRun(value)) {
-        break;
-      }
-    }
-    return std::move(m_out);
+  void Run(std::int64_t x, std::int64_t y, int count, int value) {
+    for (int k = 0; k < count; ++k) Put(x + k, y, m_four ? Nibble(value, k) : value);
   }
+  void Absolute(std::int64_t x, std::int64_t y, int count, const std::uint8_t* bytes) {
+    for (int k = 0; k < count; ++k) {
+      const std::uint8_t b = bytes[m_four ? k / 2 : k];
+      Put(x + k, y, m_four ? Nibble(b, k) : b);
+    }
+  }
+  std::vector<std::uint8_t> Take() { return std::move(m_out); }
 
  private:
   static int Nibble(int byte, int k) { return (k & 1) ? byte & 15 : byte >> 4; }
 
-  void Put(int index) {
-    if (m_x >= 0 && m_x < m_width && m_y >= 0 && m_y < m_height) {
-      m_out[static_cast<std::size_t>(m_y * m_width + m_x)] = static_cast<std::uint8_t>(index);
+  void Put(std::int64_t x, std::int64_t y, int index) {
+    if (x >= 0 && x < m_width && y >= 0 && y < m_height) {
+      m_out[static_cast<std::size_t>(y * m_width + x)] = static_cast<std::uint8_t>(index);
     }
-    ++m_x;
   }
 
-  // Moves right and up by the next two bytes.
-  bool Delta() {
-    if (m_i + 1 >= m_data.size()) return false;
-    m_x += m_data[m_i];
-    m_y += m_data[m_i + 1];
-    m_i += 2;
-    return true;
-  }
-
-  // `count` pixels stored as they are; false when the data ends first.
-  bool AbsoluteRun(int count) {
-    const std::size_t bytes = m_four ? static_cast<std::size_t>((count + 1) / 2) : static_cast<std::size_t>(count);
-    if (m_i + bytes > m_data.size()) return false;
-    for (int k = 0; k < count; ++k) {
-      const std::uint8_t b = m_data[m_i + (m_four ? k / 2 : k)];
-      Put(m_four ? Nibble(b, k) : b);
-    }
-    m_i += bytes + (bytes & 1);  // absolute runs end on a word boundary
-    return true;
-  }
-
-  const std::vector<std::uint8_t>& m_data;
-  const int m_width;
-  const int m_height;
+  const std::int64_t m_width;
+  const std::int64_t m_height;
   const bool m_four;
   std::vector<std::uint8_t> m_out;
-  std::size_t m_i = 0;
-  std::int64_t m_x = 0;
-  std::int64_t m_y = 0;
 };
 
 void ConvertRunLength(const std::vector<std::uint8_t>& bits, const Info& info, const Palette& palette,
                       QImage& image) {
   const int width = image.width();
   const int height = image.height();
-  const std::vector<std::uint8_t> indices = RunLengthDecoder(bits, width, height, info.compression == kRle4).Decode();
+  const bool four = info.compression == kRle4;
+  IndexSink sink(width, height, four);
+  WalkRunLength(bits.data(), bits.size(), height, four, sink);
+  const std::vector<std::uint8_t> indices = sink.Take();
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - y) * width;
+    const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) out[x] = palette(row[x]);
   }
@@ -396,6 +452,7 @@ void CDib::Release() {
 
 bool CDib::ReadBmp(QIODevice& file) {
   Release();
+  m_tooLarge = false;
   const std::optional<std::int64_t> headerBlock = ReadFileHeader(file);
   if (!headerBlock) return false;
 
@@ -408,6 +465,7 @@ bool CDib::ReadBmp(QIODevice& file) {
   try {
     if (!ReadHeaderBlock(file, *headerBlock, header)) return false;
     const Info info = ParseInfo(header);
+    m_tooLarge = info.width > 0 && std::int64_t{info.width} * info.Rows() > kMaxStoredPixels;
     if (!DimensionsAllowed(info) || !FormatSupported(info, *headerBlock)) return false;
     colours = ColourCountFits(info, *headerBlock);
     if (!colours) return false;

@@ -3,7 +3,7 @@
 // 1, 4, 8, 16, 24 and 32 bits, uncompressed, with colour masks or
 // run-length compressed (4 and 8 bits). Hostile headers are refused without
 // large allocations: sizes are checked against what the file really holds
-// before anything is allocated.
+// before anything is allocated, and no more is read than the picture needs.
 #pragma once
 
 #include <QImage>
@@ -24,6 +24,10 @@ class CDib {
   // one within them; run-length ones are refused.
   static constexpr int kMaxDimension = 16384;
   static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
+  // Pictures of more pixels are refused: 64 million is more than any
+  // camera's picture a player would hang on the wall, and reading more
+  // would hold the game up for seconds.
+  static constexpr std::int64_t kMaxStoredPixels = std::int64_t{1} << 26;
   static constexpr std::int64_t kMaxHeaderBlock = std::int64_t{1} << 20;
 
   // Reads a BMP file from the device's current position; false when it is not
@@ -38,6 +42,8 @@ class CDib {
   void Release();
 
   bool IsEmpty() const { return m_header.empty(); }
+  // The last read refused a picture of more than kMaxStoredPixels.
+  bool RefusedAsTooLarge() const { return m_tooLarge; }
   std::int64_t ColourCount() const { return m_colourCount; }
   std::size_t PixelDataSize() const { return m_bits.size(); }
 
@@ -49,6 +55,7 @@ class CDib {
   int m_reducedWidth = 0;
   int m_reducedHeight = 0;
   std::int64_t m_colourCount = 0;
+  bool m_tooLarge = false;
 };
 
 }  // namespace shelfy

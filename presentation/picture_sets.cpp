@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "dib.h"
 #include "made_ahead.h"
+#include "regular_file.h"
 #include "resource_paths.h"
 
 namespace shelfy {
@@ -230,10 +233,17 @@ void DesignPictures::RebuildDerivedPictures() {
 }
 
 DesignFileCheck ReadDesignFile(int kind, const QString& path, FrameList& frames) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return DesignFileCheck::kNotFound;
+  // A FIFO or a device under the name would block the read; like a folder,
+  // it is no picture file.
+  const RegularFile opened = OpenRegularFileForReading(QFile::encodeName(path).toStdString());
+  if (opened.fd < 0) return DesignFileCheck::kNotFound;
+  QFile file;
+  if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(opened.fd);
+    return DesignFileCheck::kNotFound;
+  }
   CDib dib;
-  if (!dib.ReadBmp(file)) return DesignFileCheck::kNotBmp;
+  if (!dib.ReadBmp(file)) return dib.RefusedAsTooLarge() ? DesignFileCheck::kWrongSize : DesignFileCheck::kNotBmp;
   // A top-down file stores its height negative; its size is the same.
   const auto [width, height] = dib.GetDimensions();
   if (!DesignSizeAccepted(kind, width, height < 0 ? -height : height)) return DesignFileCheck::kWrongSize;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "regular_file.h"
+
 namespace shelfy {
 
 namespace {
@@ -142,15 +144,12 @@ ProblemImage RewrittenImage(const ProblemImage& kept, const BestRecords& records
 }
 
 std::optional<ProblemImage> ReadProblemImage(const std::string& path) {
-  // Non-blocking, so that a named pipe cannot hang the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat st{};
+  const RegularFile file = OpenRegularFileForReading(path);
+  if (file.fd < 0) return std::nullopt;
   std::array<std::uint8_t, kProblemFileSize + 1> buffer{};
   std::size_t got = 0;
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                  st.st_size == static_cast<off_t>(kProblemFileSize) && ReadUpTo(fd, buffer.data(), buffer.size(), got);
-  ::close(fd);
+  const bool ok = file.size == static_cast<off_t>(kProblemFileSize) && ReadUpTo(file.fd, buffer.data(), buffer.size(), got);
+  ::close(file.fd);
   if (!ok) return std::nullopt;
   // The file may have changed length since fstat; what was read decides.
   return CheckProblemBytes(std::span<const std::uint8_t>(buffer.data(), got));

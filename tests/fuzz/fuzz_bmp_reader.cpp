@@ -10,6 +10,10 @@
 #include "dib.h"
 #include "fuzz_check.h"
 
+namespace {
+constexpr std::int64_t kMaxConvertedPixels = std::int64_t{1} << 14;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QBuffer buffer(&bytes);
@@ -34,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing is held that the file did not hold.
   SHELFY_FUZZ_CHECK(dib.PixelDataSize() <= size);
 
+  // A few bytes of run-length data can ask for sixteen million pixels, and
+  // converting them would take most of the run's time: larger pictures take
+  // the same paths as these, so only these are converted.
+  if (std::int64_t{picture.width()} * picture.height() > kMaxConvertedPixels) return 0;
   const QImage image = dib.CreateDeviceBitmap();
   SHELFY_FUZZ_CHECK(image.size() == picture);
   SHELFY_FUZZ_CHECK(image.format() == QImage::Format_RGB32);

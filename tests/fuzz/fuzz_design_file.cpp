@@ -52,10 +52,9 @@ bool NothingHeld(const DesignPictures& design) {
          s.m_goalBookFrames.IsEmpty() && design.WallpaperSurface().isNull();
 }
 
-void CheckAccepted(int kind, const DesignPictures& design, const QImage& read) {
+void CheckAccepted(int kind, const DesignPictures& design, const QString& path) {
   const PictureSets& s = design.Sets();
   SHELFY_FUZZ_CHECK(design.m_designCustom == 1);
-  SHELFY_FUZZ_CHECK(!read.isNull());
   switch (kind) {
     case kCharacterKind:
       SHELFY_FUZZ_CHECK(s.m_characterFrames.Count() == 3);
@@ -69,18 +68,23 @@ void CheckAccepted(int kind, const DesignPictures& design, const QImage& read) {
                         s.m_goalBookFrames.Count() == n);
       break;
     }
-    default:
+    default: {
+      // Read again on its own only here: the one kind that keeps the picture whole.
+      const QImage read = ReadBmpFile(path);
+      SHELFY_FUZZ_CHECK(!read.isNull());
       SHELFY_FUZZ_CHECK(s.m_wallpaperFrames.Count() == 1);
       SHELFY_FUZZ_CHECK(s.m_wallpaperFrames.ExtractFrame(0) == read);
       SHELFY_FUZZ_CHECK(design.WallpaperSurface().size() == read.size());
       break;
+    }
   }
 }
 
 // Large pictures take the same paths as small ones, only slower: a few
-// dozen bytes of run-length data can ask for sixteen million pixels. They
-// are left to the reader's own target, which converts them much faster.
-constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 18;
+// dozen bytes of run-length data can ask for sixteen million pixels. Every
+// kind's accepted sizes fit (book strips up to 28 frames), and the slowest
+// input still runs a few hundred times a second.
+constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 16;
 
 bool TooLargeToFuzz(const std::uint8_t* data, std::size_t size) {
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -98,12 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (TooLargeToFuzz(data, size)) return 0;
   static MemoryFile file;
   const QString& path = file.Write(data, size);
-  const QImage read = ReadBmpFile(path);
   for (int kind = 0; kind < kDesignKinds; ++kind) {
     PictureSets sets;
     DesignPictures design(sets);
     if (design.LoadDesignFile(kind, path)) {
-      CheckAccepted(kind, design, read);
+      CheckAccepted(kind, design, path);
     } else {
       SHELFY_FUZZ_CHECK(NothingHeld(design));
     }

@@ -3,6 +3,8 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "dib.h"
 #include "support/bmp_fixtures.h"
@@ -15,6 +17,51 @@ using test::EncodeBmp;
 using test::Fields;
 using test::RawBmp;
 using test::Sample;
+
+// What a sparse file of gigabytes reads as, in no memory: `head`, then
+// `fill` over and over up to the claimed size.
+class ClaimedSizeDevice : public QIODevice {
+ public:
+  ClaimedSizeDevice(QByteArray head, qint64 size, QByteArray fill)
+      : m_head(std::move(head)), m_size(size), m_fill(std::move(fill)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return m_size; }
+  bool seek(qint64 pos) override {
+    if (!QIODevice::seek(pos)) return false;
+    m_at = pos;
+    return true;
+  }
+  // How far into the file anything was read.
+  qint64 Furthest() const { return m_furthest; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = std::min(max, m_size - m_at);
+    qint64 i = 0;
+    if (m_fill.size() == 1) {
+      for (; i < n && m_at + i < m_head.size(); ++i) data[i] = m_head[m_at + i];
+      std::memset(data + i, m_fill[0], static_cast<std::size_t>(n - i));
+      i = n;
+    }
+    for (; i < n; ++i) {
+      const qint64 at = m_at + i;
+      data[i] = at < m_head.size() ? m_head[at] : m_fill[(at - m_head.size()) % m_fill.size()];
+    }
+    m_at += n;
+    m_furthest = std::max(m_furthest, m_at);
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray m_head;
+  qint64 m_size;
+  QByteArray m_fill;
+  qint64 m_at = 0;
+  qint64 m_furthest = 0;
+};
 
 bool Read(CDib& dib, QByteArray bytes) {
   QBuffer buffer(&bytes);
@@ -153,14 +200,15 @@ TEST(CDib, PicturesPastTheLimitsAreReducedAsTheyAreRead) {
   }
 }
 
-TEST(CDib, SizeImageWinsOverTheComputedSize) {
+TEST(CDib, AnImageSizePastTheRowsReadsNoMoreThanTheRows) {
   BmpFields f;
   f.width = 2;
   f.height = 2;
   f.sizeImage = 40;  // rows need 16
   CDib dib;
   ASSERT_TRUE(Read(dib, RawBmp(f, {}, QByteArray(40, '\x10'))));
-  EXPECT_EQ(dib.PixelDataSize(), 40u);
+  EXPECT_EQ(dib.PixelDataSize(), 16u);
+  EXPECT_EQ(dib.CreateDeviceBitmap().pixel(1, 1), qRgb(16, 16, 16));
 }
 
 TEST(CDib, WithoutSizeImageRowsArePaddedToFourBytes) {
@@ -202,6 +250,54 @@ TEST(CDib, AFailedReadReleasesWhatWasHeld) {
   EXPECT_FALSE(Read(dib, test::ValidBmp().chopped(5)));
   EXPECT_EQ(dib.GetDimensions(), std::make_pair(0, 0));
   EXPECT_EQ(dib.PixelDataSize(), 0u);
+}
+
+TEST(CDib, FilesOfGigabytesCostWhatThePictureNeeds) {
+  constexpr qint64 kGiB = qint64{1} << 30;
+  const auto header = [](std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t compression = 0,
+                         std::uint32_t sizeImage = 0) {
+    BmpFields f = Fields(w, h, bits);
+    f.compression = compression;
+    f.sizeImage = sizeImage;
+    return RawBmp(f, QByteArray(bits <= 8 ? 4 << bits : 0, '\0'), {});
+  };
+  struct Case {
+    const char* name;
+    QByteArray head;
+    qint64 size;
+    QByteArray fill;
+    bool read;
+    qint64 mostRead;  // past the header
+    std::optional<std::size_t> held;
+  };
+  const QByteArray zero(1, '\0');
+  // Runs of one pixel that never end a line, so the picture is never finished.
+  const QByteArray endless("\x01\x00", 2);
+  const Case cases[] = {
+      // The pixel offsets of these overflow 32 bits.
+      // Files that hold every row the header claims.
+      {"32 bits, 536870928 x 1", header(536870928, 1, 32), 54 + qint64{536870928} * 4, zero, false, 0, std::nullopt},
+      {"24 bits, 715827899 x 1", header(715827899, 1, 24), 54 + qint64{536870925} * 4, zero, false, 0, std::nullopt},
+      {"24 bits, 60000 x 60000", header(60000, 60000, 24), 54 + qint64{180000} * 60000, zero, false, 0, std::nullopt},
+      {"16 x 16, an image size of 4 GiB", header(16, 16, 24, 0, 0xFFFFFFFFu), 4 * kGiB + 64, zero, true, 768, 768},
+      {"run-length without a size, 3 GiB of ends of line", header(16, 16, 8, 1), 3 * kGiB, zero, true, 8 * 16 * 16,
+       32},
+      {"run-length never finished", header(16, 16, 8, 1, 0x0F000000u), kGiB / 4, endless, true, 8 * 16 * 16, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ClaimedSizeDevice device(c.head, c.size, c.fill);
+    CDib dib;
+    ASSERT_EQ(dib.ReadBmp(device), c.read) << c.name;
+    EXPECT_EQ(dib.RefusedAsTooLarge(), !c.read) << c.name;
+    EXPECT_LE(device.Furthest() - c.head.size(), c.mostRead) << c.name;
+    if (!c.read) continue;
+    if (c.held) {
+      EXPECT_EQ(dib.PixelDataSize(), *c.held) << c.name;
+    }
+    const QImage image = dib.CreateDeviceBitmap();
+    ASSERT_EQ(image.size(), QSize(16, 16)) << c.name;
+    EXPECT_EQ(image.pixel(15, 15), qRgb(0, 0, 0)) << c.name;
+  }
 }
 
 TEST(CDib, ReadsFromTheCurrentPosition) {

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "picture_sets.h"
+#include "support/bmp_fixtures.h"
 #include "support/bmp_writer.h"
 #include "support/fixture_pictures.h"
 #include "support/test_app.h"
@@ -95,8 +98,13 @@ TEST_F(PictureSetsTest, UnreadableFilesChangeNothing) {
   ASSERT_TRUE(test::WriteFile(text, "this is not a picture"));
   const QString truncated = m_dir.filePath("short.bmp");
   ASSERT_TRUE(test::WriteFile(truncated, test::EncodeBmp(test::CodedWallpaper(20, 20), 24).chopped(7)));
+  // Nobody writes to the pipe: opening it the plain way would block.
+  const QString pipe = m_dir.filePath("pipe.bmp");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString huge = m_dir.filePath("huge.bmp");
+  ASSERT_TRUE(test::WriteSparseFile(huge, test::RawBmp(test::Fields(60000, 60000), {}, {}), qint64{60000} * 180000 + 54));
   const std::vector<qint64> before = Fingerprint();
-  for (const QString& path : {m_dir.filePath("missing.bmp"), m_dir.path(), text, truncated}) {
+  for (const QString& path : {m_dir.filePath("missing.bmp"), m_dir.path(), text, truncated, pipe, huge}) {
     for (int kind = 0; kind < kDesignKinds; ++kind) {
       EXPECT_FALSE(m_design.LoadDesignFile(kind, path)) << path.toStdString();
     }
@@ -242,6 +250,27 @@ TEST_F(PictureSetsTest, RestoreLoadsStoredFilesAndSkipsBrokenOnesSilently) {
   EXPECT_EQ(m_sets.m_wallpaperFrames.Frame(0).size(), QSize(200, 150));
   EXPECT_EQ(m_sets.m_wallpaperOption, 1);
   EXPECT_EQ(m_design.m_designCustom, 1);
+}
+
+TEST_F(PictureSetsTest, APictureTooLargeToReadQuicklyIsRefusedForItsSize) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    std::uint16_t bits;
+    DesignFileCheck check;
+  };
+  // The largest stored picture still read, reduced, and the first refused.
+  for (const Case& c : {Case{"8192 x 8192", 8192, 8192, 8, DesignFileCheck::kAccepted},
+                        Case{"8192 x 8193", 8192, 8193, 8, DesignFileCheck::kWrongSize},
+                        Case{"60000 x 60000", 60000, 60000, 24, DesignFileCheck::kWrongSize}}) {
+    const QString path = m_dir.filePath(QString::fromLatin1(c.name) + ".bmp");
+    const QByteArray head = test::RawBmp(test::Fields(c.width, c.height, c.bits), QByteArray(c.bits <= 8 ? 4 << c.bits : 0, '\0'), {});
+    const qint64 stride = (std::int64_t{c.bits} * c.width + 31) / 32 * 4;
+    ASSERT_TRUE(test::WriteSparseFile(path, head, head.size() + stride * c.height)) << c.name;
+    FrameList frames;
+    EXPECT_EQ(ReadDesignFile(kWallpaperKind, path, frames), c.check) << c.name;
+    EXPECT_EQ(frames.IsEmpty(), c.check != DesignFileCheck::kAccepted) << c.name;
+  }
 }
 
 TEST_F(PictureSetsTest, RestoreWithACleanStoreKeepsTheDefaults) {

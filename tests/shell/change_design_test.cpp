@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 
@@ -234,6 +236,9 @@ TEST_F(ChangeDesignTest, RefusedFilesGetTheirMessageAndChangeNothing) {
   const QString truncated = m_dir.filePath(QStringLiteral("cut.bmp"));
   ASSERT_TRUE(test::WriteFile(truncated, test::EncodeBmp(test::BookStrip(13), 24).left(30)));
   QDir(m_dir.path()).mkdir(QStringLiteral("folder.bmp"));
+  // Nobody writes to the pipe: opening it the plain way would block.
+  const QString pipe = m_dir.filePath(QStringLiteral("pipe.bmp"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   struct Case {
     QString path;
     const char* message;
@@ -241,6 +246,7 @@ TEST_F(ChangeDesignTest, RefusedFilesGetTheirMessageAndChangeNothing) {
   const Case cases[] = {
       {m_dir.filePath(QStringLiteral("gone.bmp")), "ファイルが見つかりません。"},
       {m_dir.filePath(QStringLiteral("folder.bmp")), "ファイルが見つかりません。"},
+      {pipe, "ファイルが見つかりません。"},
       {text, "BMP形式でないファイルは読み込めません。"},
       {truncated, "BMP形式でないファイルは読み込めません。"},
   };

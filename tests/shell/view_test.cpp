@@ -8,10 +8,13 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <numeric>
 
 #include "main_frame.h"
 #include "settings_store.h"
+#include "support/bmp_fixtures.h"
 #include "support/bmp_writer.h"
 #include "support/test_app.h"
 #include "view_fixture.h"
@@ -157,6 +160,29 @@ TEST_F(ViewTest, RefusedDesignFilesKeepTheirNamesForTheNextStart) {
   }
   EXPECT_EQ(m_settings.ReadString(kSettingsSection, "BookFileName", ""), wrong);
   EXPECT_EQ(m_settings.ReadString(kSettingsSection, "WallpaperFileName", ""), gone);
+}
+
+TEST_F(ViewTest, AStoredPipeOrHugePictureLeavesTheBuiltInDesignAtTheStart) {
+  QTemporaryDir dir;
+  // Nobody writes to the pipe: opening it the plain way would block the start.
+  const QString pipe = dir.filePath("pipe.bmp");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // Reading this one whole would hold the first window up for half a minute.
+  const QString huge = dir.filePath("huge.bmp");
+  ASSERT_TRUE(test::WriteSparseFile(huge, test::RawBmp(test::Fields(60000, 60000), {}, {}), qint64{60000} * 180000 + 54));
+  for (const QString& path : {pipe, huge}) {
+    for (const char* name : {"CharacterFileName", "BookFileName", "WallpaperFileName"}) {
+      m_settings.WriteString(kSettingsSection, name, path);
+    }
+    CShelfyView view(m_sets, {"shelfy"});
+    const qint64 wallpaper = view.Design().WallpaperSurface().cacheKey();
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.Design().m_designCustom, 0) << path.toStdString();
+    EXPECT_EQ(view.Design().WallpaperSurface().cacheKey(), wallpaper) << path.toStdString();
+    EXPECT_EQ(view.Engine().BookImageCount(), kDefaultBookImageCount) << path.toStdString();
+    EXPECT_EQ(view.State().m_phase, Idle) << path.toStdString();
+    EXPECT_EQ(m_settings.ReadString(kSettingsSection, "WallpaperFileName", ""), path);
+  }
 }
 
 class WindowTest : public ViewTest {

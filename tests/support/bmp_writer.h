@@ -153,4 +153,10 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// `head`, then zeros up to `size` that take no room on disk.
+inline bool WriteSparseFile(const QString& path, const QByteArray& head, qint64 size) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(head) == head.size() && file.resize(size);
+}
+
 }  // namespace shelfy::test
