@@ -108,6 +108,16 @@ TEST(EndSignals, EachEndsTheGameAsClosingItsWindowDoes) {
     game.start(SHELFY_EXECUTABLE, {});
     ASSERT_TRUE(game.waitForStarted(5000));
     ASSERT_TRUE(WaitForWindow(display)) << game.readAllStandardError().toStdString();
+    // The player turns the music off from the Options menu just before the end.
+    QProcess keys;
+    QProcessEnvironment keyEnv = QProcessEnvironment::systemEnvironment();
+    keyEnv.insert("DISPLAY", display);
+    keys.setProcessEnvironment(keyEnv);
+    keys.start("xdotool", {"search", "--onlyvisible", "--name", "Shelfy", "windowfocus", "--sync", "key", "--delay", "100", "alt+o", "b"});
+    ASSERT_TRUE(keys.waitForFinished(20000));
+    const auto musicOff = [&] { return QSettings(conf, QSettings::IniFormat).value("Settings/BGM").toString() == "0"; };
+    for (int i = 0; i < 200 && !musicOff(); ++i) QThread::msleep(50);
+    ASSERT_TRUE(musicOff()) << "the switch was not stored when it changed";
     ASSERT_EQ(::kill(static_cast<pid_t>(game.processId()), number), 0);
     ASSERT_TRUE(game.waitForFinished(20000)) << "signal " << number;
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "signal " << number << " killed it";
