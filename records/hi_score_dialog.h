@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "high_scores.h"
 #include "records_asker.h"
 
 class QLabel;
@@ -26,9 +27,9 @@ class CHiScore : public QDialog {
   QPushButton* OkButton() const { return m_ok; }
 
  private:
-  std::array<QLabel*, 5> m_places{};
-  std::array<QLabel*, 5> m_scores{};
-  std::array<QLabel*, 5> m_chains{};
+  std::array<QLabel*, kHiScorePlaces> m_places{};
+  std::array<QLabel*, kHiScorePlaces> m_scores{};
+  std::array<QLabel*, kHiScorePlaces> m_chains{};
   QPushButton* m_ok = nullptr;
   QFont m_boldFont;
   QFont m_normalFont;
