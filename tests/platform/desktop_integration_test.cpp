@@ -14,6 +14,7 @@
 #include <map>
 
 #include "desktop_integration.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
@@ -30,14 +31,6 @@ const QByteArray kPackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 </mime-info>
 )";
 
-QCoreApplication& Core() {
-  static int argc = 1;
-  static char name[] = "desktop-integration-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -53,7 +46,7 @@ QByteArray ReadFile(const QString& path) {
 class DesktopIntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core();
+    test::Core();
     ASSERT_TRUE(m_root.isValid());
     m_folders.dataHome = m_root.path() + QStringLiteral("/data");
     m_folders.configHome = m_root.path() + QStringLiteral("/config");

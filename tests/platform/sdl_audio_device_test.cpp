@@ -17,6 +17,7 @@
 
 #include "resource_files.h"
 #include "sdl_audio_device.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
@@ -24,14 +25,6 @@ namespace {
 constexpr int kRate = SdlAudioDevice::kSampleRate;
 // Below this a sample counts as silence.
 constexpr int kQuiet = 8;
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "shelfy-audio-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
 
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   QElapsedTimer clock;
@@ -47,7 +40,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 class DiskAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    test::Core();
     m_path = m_dir.filePath(QStringLiteral("out.raw"));
     // As from the desktop menu: nothing in the environment helps find the
     // SoundFont or the device.

@@ -13,17 +13,10 @@
 #include <sys/stat.h>
 
 #include "single_instance.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
-
-QCoreApplication& Core() {
-  static int argc = 1;
-  static char name[] = "single-instance-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
 
 // Waits for a line that starts with `prefix`.
 QString ReadLineStarting(QProcess& process, const QString& prefix, int timeoutMs = 10000) {
@@ -43,7 +36,7 @@ QString ReadLineStarting(QProcess& process, const QString& prefix, int timeoutMs
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core();
+    test::Core();
     ASSERT_TRUE(m_runtime.isValid());
     ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
     m_environment = QProcessEnvironment::systemEnvironment();

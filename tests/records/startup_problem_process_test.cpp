@@ -19,9 +19,10 @@
 #include "dialog_layout.h"
 #include "identity.h"
 #include "problem_file.h"
+#include "support/one_move_board.h"
 #include "support/private_display.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -161,13 +162,7 @@ class FakeInput {
   void* (*m_getImage)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
 };
 
-CellArray OneMoveFromFlat() {
-  CellArray h{};
-  h.fill(4);
-  h[CellIndex(2, 2)] = 5;
-  h[CellIndex(2, 3)] = 3;
-  return h;
-}
+using test::OneMoveFromFlat;
 
 template <typename Pred>
 bool WaitFor(Pred pred, int ms) {
@@ -207,8 +202,8 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   twin.show();
   ASSERT_TRUE(test::WaitSettled(twin));
   const QImage board = twin.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const std::optional<QPoint> from = test::PointOn(twin, CellPos{2, 2});
-  const std::optional<QPoint> to = test::PointOn(twin, CellPos{2, 3});
+  const std::optional<QPoint> from = test::PointOn(twin, test::kOneMoveFrom);
+  const std::optional<QPoint> to = test::PointOn(twin, test::kOneMoveTo);
   ASSERT_TRUE(from && to);
   const QSize nameDialog = DialogUnits(DialogFace()).ToPixels(0, 0, 185, 120).size();
 

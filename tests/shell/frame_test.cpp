@@ -22,8 +22,9 @@
 #include "main_frame.h"
 #include "placement.h"
 #include "settings_store.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -81,29 +82,21 @@ TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
   EXPECT_FALSE(clock.IsStarted());
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public test::ShownFrameTest {
  protected:
-  void SetUp() override {
-    test::App();
-    test::ClearSettings();
-  }
   void TearDown() override {
-    m_frame.reset();
+    ShownFrameTest::TearDown();
     SetDataFolder(QString());
   }
   void Create(bool show = true) {
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    if (!show) return;
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    MakeFrame();
+    if (!show) {
+      m_frame->InitialUpdate();
+      return;
+    }
+    ShowSettled();
     QApplication::processEvents();
   }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return View().State(); }
   QToolButton* Button(int id) {
     return qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->ToolbarAction(id)));
@@ -125,9 +118,6 @@ class FrameTest : public ::testing::Test {
   }
 
   SettingsStore m_settings;
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(FrameTest, WindowHasCaptionMinimiseAndCloseAndNeverResizes) {

@@ -19,7 +19,7 @@
 
 #include "main_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SHELFY_TEST_ASAN 1

@@ -11,43 +11,29 @@
 
 #include "main_frame.h"
 #include "owner_drawn_menu.h"
+#include "support/paint_recorder.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 using namespace command;
 
-// Records the rectangles the view is asked to paint.
-class PaintRecorder : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) m_rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-    return QObject::eventFilter(watched, event);
-  }
-  std::vector<QRect> m_rects;
-};
+using test::PaintRecorder;
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShownFrameTest::SetUp();
+    MakeFrame();
+    ShowSettled(Wait::Active);
   }
   void TearDown() override {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    m_frame.reset();
+    ShownFrameTest::TearDown();
   }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return View().State(); }
   const BoardCursor& Cursor() { return View().Keyboard().Cursor(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&View(), key, modifiers); }
@@ -98,9 +84,6 @@ class KeyboardTest : public ::testing::Test {
     return n;
   }
 
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(KeyboardTest, ArrowsMoveTheCursorAsTheScreenShowsTheBoardFromEitherViewpoint) {

@@ -17,7 +17,7 @@
 #include "main_frame.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {

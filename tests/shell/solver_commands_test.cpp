@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "main_frame.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -39,23 +40,14 @@ SolverBudget EditorBudgetForTest() {
   return b;
 }
 
-class SolverCommandsTest : public ::testing::Test {
+class SolverCommandsTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
+    ShownFrameTest::SetUp();
+    MakeFrame();
     View().Engine().SetBeginnerMode(true);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShowSettled();
   }
-  void TearDown() override { m_frame.reset(); }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return View().State(); }
 
   // The editor's board, checked; the notice it answers with.
@@ -72,10 +64,6 @@ class SolverCommandsTest : public ::testing::Test {
     if (m_asker.m_notices.size() != before + 1) return QStringLiteral("(no notice)");
     return m_asker.m_notices.back();
   }
-
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(SolverCommandsTest, NextMoveSelectsTheSourceAndMarksTheTargetAsHintsAre) {

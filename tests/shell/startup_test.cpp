@@ -13,22 +13,15 @@
 #include <map>
 
 #include "single_instance.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
 
-QCoreApplication& Core() {
-  static int argc = 1;
-  static char name[] = "startup-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core();
+    test::Core();
     const std::optional<InstanceAddress> address = DefaultInstanceAddress();
     ASSERT_TRUE(address);
     m_address = *address;

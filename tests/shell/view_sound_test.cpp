@@ -11,33 +11,24 @@
 #include "command_table.h"
 #include "fake_audio.h"
 #include "main_frame.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class ViewSoundTest : public ::testing::Test {
+class ViewSoundTest : public test::ShownFrameTest {
  protected:
   void Start(bool bgmOn, bool soundOn) {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    View().SetAsker(&m_asker);
+    MakeFrame();
     View().Sound().SetAudioDevice(std::make_unique<test::FakeAudio>(m_log));
     View().m_bgmOn = bgmOn;
     View().m_soundOn = soundOn;
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShowSettled();
   }
-  void TearDown() override { m_frame.reset(); }
-  CShelfyView& View() { return m_frame->View(); }
   int Count(const std::string& call) const { return static_cast<int>(std::count(m_log.calls.begin(), m_log.calls.end(), call)); }
 
   // A loaded game one move from its target: (0,0) holds 5, (0,1) holds 3.
@@ -57,10 +48,7 @@ class ViewSoundTest : public ::testing::Test {
     QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
   }
 
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
   test::FakeAudio::Log m_log;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(ViewSoundTest, TheFirstGamePlaysTheTuneOnlyWithMusicOn) {

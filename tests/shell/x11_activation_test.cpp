@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "single_instance.h"
+#include "support/core_app.h"
 #include "support/private_display.h"
 
 namespace shelfy {
@@ -19,10 +20,7 @@ namespace {
 class X11ActivationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "x11-activation-test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    test::Core();
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
         GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
