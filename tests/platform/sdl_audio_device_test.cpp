@@ -156,6 +156,7 @@ struct EffectCase {
   const char* name;
   bool second;  // "ton.wav" follows while "fanfare.wav" still sounds
 };
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name << (c.second ? ": ton.wav follows" : ": fanfare.wav alone"); }
 
 class EffectTest : public DiskAudioTest, public ::testing::WithParamInterface<EffectCase> {};
 
