@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,15 @@
 #include "support/core_app.h"
 
 namespace shelfy {
+
+void PrintTo(SdlAudioDevice::Readiness r, std::ostream* os) {
+  switch (r) {
+    case SdlAudioDevice::Readiness::kPreparing: *os << "preparing"; return;
+    case SdlAudioDevice::Readiness::kReady: *os << "ready"; return;
+    case SdlAudioDevice::Readiness::kUnavailable: *os << "unavailable"; return;
+  }
+}
+
 namespace {
 
 constexpr int kRate = SdlAudioDevice::kSampleRate;
@@ -288,25 +298,25 @@ TEST_F(DiskAudioTest, TheGameKeepsItsSignals) {
   }
 }
 
-TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterASecond) {
+// Asked, it is ready although its own fallback lies an hour away; not asked,
+// the fallback prepares it. Nothing opens before one of the two.
+TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterItsFallback) {
   for (const bool ask : {true, false}) {
     QFile::remove(m_path);
-    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked);
+    const auto fallback = ask ? std::chrono::milliseconds(std::chrono::hours(1)) : std::chrono::milliseconds(300);
+    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked, fallback);
     // A tune opened meanwhile answers at once and sounds once ready.
     const MusicId id = audio.OpenMusic("shelfy.mid");
     ASSERT_NE(id, 0);
     ASSERT_TRUE(audio.PlayMusic(id, true));
-    WaitFor([] { return false; }, 300);
+    // Unasked, nothing may open before the fallback, which comes through the
+    // event loop; asked, nothing before Prepare however long the loop runs.
+    if (ask) WaitFor([] { return false; }, 300);
     EXPECT_EQ(audio.Device(), SdlAudioDevice::Readiness::kPreparing) << ask;
     EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable) << "nothing loaded yet";
     EXPECT_FALSE(QFileInfo::exists(m_path)) << "the device is not open yet";
     if (ask) audio.Prepare();
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }, 3000)) << ask;
-    if (ask) {
-      EXPECT_LT(clock.elapsed(), 700);
-    }
+    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); })) << ask;
     EXPECT_TRUE(audio.CloseMusic(id));
   }
 }
