@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Set-up, build, then run every test. --sanitize does the same under ASan/UBSan.
+# Set-up, build, then run every test. --sanitize does the same under ASan/UBSan
+# (with LeakSanitizer: tests/lsan.supp names the libraries whose one-time
+# allocations are not leaks); --engine builds and tests the engine alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh "$@"
 dir=build
-[ "${1:-}" = "--sanitize" ] && dir=build-sanitize
-export ASAN_OPTIONS=detect_leaks=0
+case "${1:-}" in
+  --sanitize) dir=build-sanitize ;;
+  --engine) dir=build-engine ;;
+esac
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$dir" --output-on-failure -j "${SHELFY_JOBS:-$(nproc)}" --timeout 600

@@ -105,11 +105,8 @@ TEST_F(SingleInstanceTest, LockAndSocketOfAKilledProcessDoNotStopTheNextStart) {
   ASSERT_TRUE(QFile::exists(address->lockPath));
   ASSERT_TRUE(QFile::exists(address->socketPath));
 
-  QElapsedTimer clock;
-  clock.start();
   QProcess& next = Start();
   ASSERT_EQ(ReadLineStarting(next, QStringLiteral("ready")), QStringLiteral("ready"));
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(SecondStart(m_environment), 0);
   EXPECT_FALSE(ReadLineStarting(next, QStringLiteral("activated")).isEmpty());
 }

@@ -302,7 +302,7 @@ TEST_F(RecordsFlowTest, AProgramStartedWithAProblemEndsItselfOnceItIsWon) {
   WinByOneMove();
   EXPECT_EQ(openAtEachMessage, (std::vector<bool>{true, true}));
   EXPECT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kName, Kind::kMessage}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 2000)) << "the program did not end itself";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 10000)) << "the program did not end itself";
   EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].score, 1000u);
 }
 

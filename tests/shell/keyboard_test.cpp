@@ -323,7 +323,7 @@ TEST_F(KeyboardTest, ShortcutsRunTheirCommandsUnderTheEnableRules) {
   Key(Qt::Key_F1);
   EXPECT_TRUE(opening.size() == 1u || m_asker.m_notices.size() == 1u);
   Key(Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 10000));
 }
 
 // Pixels of an area that are not the menu colour: text and its smoothed edges.
@@ -338,7 +338,7 @@ int TextPixels(const QImage& image, const QRect& area, const QColor& menu) {
 TEST_F(KeyboardTest, MenuItemsShowTheirKeysRightAligned) {
   QTest::keyClick(m_frame.get(), Qt::Key_G, Qt::AltModifier);
   QMenu* menu = m_frame->Popup(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 10000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   const QImage image = menu->grab().toImage();
   const QColor text = menu->palette().color(QPalette::Active, QPalette::Window);

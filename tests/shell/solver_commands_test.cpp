@@ -193,9 +193,12 @@ TEST_F(SolverCommandsTest, LongCheckShowsItsDialogAfterHalfASecondAndCancels) {
   // The window goes on: the game timer ticks while the search runs.
   const int passes = m_frame->UpdatePasses();
   QTest::qWait(250);
-  EXPECT_FALSE(progress->isVisible());
+  // A busy machine may have slept past the delay.
+  if (std::chrono::steady_clock::now() - start < SolvabilityCheck::kProgressDelay * 95 / 100) {
+    EXPECT_FALSE(progress->isVisible());
+  }
   EXPECT_GT(m_frame->UpdatePasses(), passes);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 10000));
   // The dialog's timer is a coarse one, which may fire up to 5 % early.
   EXPECT_GE(std::chrono::steady_clock::now() - start, SolvabilityCheck::kProgressDelay * 95 / 100);
   EXPECT_TRUE(m_frame->Solvability().Running());

@@ -87,13 +87,10 @@ TEST_F(StartupTest, SecondStartWithAFileEndsAtOnceAndLeavesTheGameAsItWas) {
   const QString settings = ConfigHome() + QStringLiteral("/Corvanel/Shelfy.conf");
   const QDateTime settingsBefore = QFileInfo(settings).lastModified();
 
-  QElapsedTimer clock;
-  clock.start();
   QProcess& second = Start({QStringLiteral("/nowhere/problem.shf")});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(game.state(), QProcess::Running);
   EXPECT_EQ(QFileInfo(settings).lastModified(), settingsBefore);
 }

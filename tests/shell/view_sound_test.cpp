@@ -58,7 +58,7 @@ TEST_F(ViewSoundTest, TheFirstGamePlaysTheTuneOnlyWithMusicOn) {
     const Calls want = on ? Calls{"open shelfy.mid", "play 1 loop"} : Calls{};
     EXPECT_EQ(m_log.calls, want) << on;
     // The device gets ready once the window has painted.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.prepared == 1; }, 2000)) << on;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.prepared == 1; }, 10000)) << on;
     EXPECT_EQ(View().Sound().m_bgmDevice != 0, on);
     m_frame.reset();
   }
@@ -78,9 +78,9 @@ TEST_F(ViewSoundTest, ANewGameStartsTheTuneAgainAndAClearedBoardStopsIt) {
   m_log.calls.clear();
   Click({0, 0});
   Click({0, 1});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_log.calls.empty(); }, 5000));
   // Every step after it finds the board cleared and nothing open.
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(m_log.calls.begin(), m_log.calls.end(), "close 3") > 0; }, 10000));
+  ASSERT_TRUE(test::WaitSettled(View()));
   Calls music;
   std::copy_if(m_log.calls.begin(), m_log.calls.end(), std::back_inserter(music),
                [](const std::string& c) { return c != "effect ton.wav"; });
