@@ -43,6 +43,7 @@ class FakeInput {
     Get(m_x11, "XStringToKeysym", m_keysym);
     Get(m_x11, "XKeysymToKeycode", m_keycode);
     Get(m_x11, "XGetImage", m_getImage);
+    Get(m_x11, "XGetInputFocus", m_getInputFocus);
     // Windows come and go while they are looked at; their errors mean nothing here.
     int (*setHandler)(int (*)(void*, void*)) = nullptr;
     Get(m_x11, "XSetErrorHandler", setHandler);
@@ -54,7 +55,7 @@ class FakeInput {
   ~FakeInput() {
     if (m_display) m_close(m_display);
   }
-  bool Available() const { return m_key != nullptr; }
+  bool Available() const { return m_key != nullptr && m_getInputFocus != nullptr; }
   bool Connect(const QByteArray& display) {
     m_display = m_open(display.constData());
     return m_display != nullptr;
@@ -96,6 +97,29 @@ class FakeInput {
     }
     if (children) m_free(children);
     return found;
+  }
+  // Whether the keyboard goes to a top-level window of this size.
+  bool FocusIn(QSize size) {
+    unsigned long focus = 0;
+    int revert = 0;
+    m_getInputFocus(m_display, &focus, &revert);
+    // None and PointerRoot, then up to the top-level window.
+    const unsigned long rootWindow = m_root(m_display);
+    while (focus > 1 && focus != rootWindow) {
+      unsigned long root = 0, parent = 0;
+      unsigned long* children = nullptr;
+      unsigned count = 0;
+      if (!m_queryTree(m_display, focus, &root, &parent, &children, &count)) return false;
+      if (children) m_free(children);
+      if (parent == rootWindow) break;
+      focus = parent;
+    }
+    if (focus <= 1 || focus == rootWindow) return false;
+    unsigned long r = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    return m_geometry(m_display, focus, &r, &x, &y, &w, &h, &border, &depth) && int(w) == size.width() &&
+           int(h) == size.height();
   }
   // The screen's pixels in a rectangle (24-bit visual, 32 bits a pixel).
   QImage Grab(QRect r) {
@@ -153,6 +177,7 @@ class FakeInput {
   int (*m_queryTree)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*) = nullptr;
   int (*m_geometry)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
   int (*m_free)(void*) = nullptr;
+  int (*m_getInputFocus)(void*, unsigned long*, int*) = nullptr;
   int (*m_flush)(void*) = nullptr;
   unsigned long (*m_keysym)(const char*) = nullptr;
   unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
@@ -248,7 +273,9 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   // The board collapses, then the name dialog comes up.
   ASSERT_TRUE(WaitFor([&] { return input.FindWindow(nameDialog).has_value(); }, 15000))
       << "no name dialog among" << input.Windows().toStdString();
-  QThread::msleep(300);
+  // Typed once the dialog has the keyboard, or the keys go to the window
+  // it blocks.
+  ASSERT_TRUE(WaitFor([&] { return input.FocusIn(nameDialog); }, 15000)) << "the name dialog never took the keyboard";
   input.Type("ken");
   input.Key("Return");
   // The message that the best was recorded (OK as it comes up), then the
