@@ -173,25 +173,31 @@ class EffectTest : public DiskAudioTest, public ::testing::WithParamInterface<Ef
 TEST_P(EffectTest, ANewEffectCutsOffTheOneStillSounding) {
   SdlAudioDevice audio;
   ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  // The driver runs far ahead of real time, and further while this thread
+  // waits for a core: places in the stream are judged from what was written
+  // before a call (nothing of the call sounds earlier) and after it.
+  const long long beforeFanfare = Frames();
   audio.PlayEffect("fanfare.wav");
   const long long fanfareAt = Frames();
   ASSERT_TRUE(WaitForFrames(fanfareAt + kRate * 3 / 10));
   // Read after the call: its first use loads the file, and the driver
   // goes on writing meanwhile.
+  const long long beforeTon = Frames();
   if (GetParam().second) audio.PlayEffect("ton.wav");
   const long long tonAt = Frames();
   ASSERT_TRUE(WaitForFrames(tonAt + 2 * kRate));
   const std::vector<std::int16_t> s = Written();
 
-  EXPECT_GE(FirstSound(s, fanfareAt), 0);
-  // "ton.wav" lasts 0.16 s; after it the fanfare (2.6 s) would still sound.
-  const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
-  const int rest = Peak(s, after, tonAt + kRate);
+  const long long fanfareStart = FirstSound(s, beforeFanfare);
+  ASSERT_GE(fanfareStart, 0);
   if (GetParam().second) {
-    EXPECT_GE(Peak(s, tonAt - 2 * SdlAudioDevice::kPeriodFrames, tonAt + kRate / 5), kQuiet) << "the second effect did not sound";
-    EXPECT_LT(rest, kQuiet);
+    // "ton.wav" lasts 0.16 s; after it the fanfare (2.6 s) would still sound.
+    const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
+    EXPECT_GE(Peak(s, beforeTon, tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 5), kQuiet)
+        << "the second effect did not sound";
+    EXPECT_LT(Peak(s, after, tonAt + kRate), kQuiet);
   } else {
-    EXPECT_GE(rest, kQuiet);
+    EXPECT_GE(Peak(s, fanfareStart + kRate / 2, fanfareStart + kRate), kQuiet) << "the fanfare stopped by itself";
   }
 }
 
