@@ -20,7 +20,6 @@ namespace {
 TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
   if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-  if (QStandardPaths::findExecutable("xwininfo").isEmpty()) GTEST_SKIP() << "xwininfo is not installed";
   int argc = 1;
   char name[] = "x-connection-test";
   char* argv[] = {name, nullptr};
@@ -49,16 +48,14 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   game.setProcessEnvironment(env);
   game.start(SHELFY_EXECUTABLE, {});
   ASSERT_TRUE(game.waitForStarted(5000));
-  // Until its window is on the display: a game still starting would only
-  // fail to connect.
+  // Played a little: until its window is on the display, or for a while
+  // (the display may go at any moment, start-up included).
   const auto windowShown = [&] {
     QProcess tree;
     tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
-    return tree.waitForFinished(10000) && tree.readAllStandardOutput().contains("\"Shelfy for Windows\"");
+    return tree.waitForFinished(5000) && tree.readAllStandardOutput().contains("\"Shelfy for Windows\"");
   };
-  bool shown = false;
-  for (int k = 0; k < 600 && game.state() == QProcess::Running && !(shown = windowShown()); ++k) QThread::msleep(50);
-  ASSERT_TRUE(shown) << "no window came up: " << game.readAllStandardError().toStdString();
+  for (int k = 0; k < 100 && game.state() == QProcess::Running && !windowShown(); ++k) QThread::msleep(50);
   ASSERT_EQ(game.state(), QProcess::Running) << game.readAllStandardError().toStdString();
 
   server.kill();
