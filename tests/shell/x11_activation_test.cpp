@@ -32,7 +32,15 @@ class X11ActivationTest : public ::testing::Test {
     m_windowManager.setProcessEnvironment(m_environment);
     m_windowManager.start(QStringLiteral("openbox"), {});
     ASSERT_TRUE(m_windowManager.waitForStarted(5000));
-    ASSERT_TRUE(Eventually([&] { return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+    // Generous: openbox comes up slowly on a busy machine.
+    ASSERT_TRUE(Eventually(
+        [&] {
+          return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+              .contains(QStringLiteral("window id"));
+        },
+        60000))
+        << "openbox " << (m_windowManager.state() == QProcess::Running ? "runs" : "ended") << ": "
+        << m_windowManager.readAllStandardError().toStdString();
   }
   void TearDown() override {
     for (QProcess* p : {&m_game, &m_windowManager, &m_server}) {
