@@ -94,13 +94,14 @@ void MatchEffectLevel(Mix_Chunk* chunk) {
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont, Preparation when) : m_findSoundFont(std::move(findSoundFont)) {
+SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont, Preparation when, std::chrono::milliseconds unaskedAfter)
+    : m_findSoundFont(std::move(findSoundFont)) {
   if (!m_findSoundFont) m_findSoundFont = [] { return FindSoundFont(); };
   if (when == Preparation::kAtOnce) {
     Prepare();
   } else {
     // Should nobody ask (no window ever painted), the sound comes anyway.
-    QTimer::singleShot(1000, &m_receiver, [this] { Prepare(); });
+    QTimer::singleShot(unaskedAfter, &m_receiver, [this] { Prepare(); });
   }
 }
 

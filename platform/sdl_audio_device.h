@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,13 +31,14 @@ class SdlAudioDevice final : public AudioDevice {
   // Which SoundFont to use; nullopt when there is none.
   using SoundFontFinder = std::function<std::optional<std::string>()>;
 
-  // kWhenAsked waits for Prepare(), or a second at most: loading the sound
-  // libraries beside the start-up slows the first window down.
+  // kWhenAsked waits for Prepare(), or `unaskedAfter` at most: loading the
+  // sound libraries beside the start-up slows the first window down.
   enum class Preparation { kAtOnce, kWhenAsked };
 
   // Notices come through the event loop of the constructing thread. Without
   // a finder the usual search applies.
-  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {}, Preparation when = Preparation::kAtOnce);
+  explicit SdlAudioDevice(SoundFontFinder findSoundFont = {}, Preparation when = Preparation::kAtOnce,
+                          std::chrono::milliseconds unaskedAfter = std::chrono::seconds(1));
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

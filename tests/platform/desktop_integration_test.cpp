@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "desktop_integration.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
@@ -40,14 +41,6 @@ const QByteArray kPackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 </mime-info>
 )";
 
-QCoreApplication& Core() {
-  static int argc = 1;
-  static char name[] = "desktop-integration-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -63,7 +56,7 @@ QByteArray ReadFile(const QString& path) {
 class DesktopIntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core();
+    test::Core();
     ASSERT_TRUE(m_root.isValid());
     m_folders.dataHome = m_root.path() + QStringLiteral("/data");
     m_folders.configHome = m_root.path() + QStringLiteral("/config");
@@ -509,7 +502,7 @@ class DesktopEnvironmentTest : public ::testing::Test {
  protected:
   static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS"};
   void SetUp() override {
-    Core();
+    test::Core();
     for (const char* name : kNames) m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
   }
   void TearDown() override {

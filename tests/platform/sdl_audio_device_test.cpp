@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -17,21 +18,23 @@
 
 #include "resource_files.h"
 #include "sdl_audio_device.h"
+#include "support/core_app.h"
 
 namespace shelfy {
+
+void PrintTo(SdlAudioDevice::Readiness r, std::ostream* os) {
+  switch (r) {
+    case SdlAudioDevice::Readiness::kPreparing: *os << "preparing"; return;
+    case SdlAudioDevice::Readiness::kReady: *os << "ready"; return;
+    case SdlAudioDevice::Readiness::kUnavailable: *os << "unavailable"; return;
+  }
+}
+
 namespace {
 
 constexpr int kRate = SdlAudioDevice::kSampleRate;
 // Below this a sample counts as silence.
 constexpr int kQuiet = 8;
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "shelfy-audio-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
 
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   QElapsedTimer clock;
@@ -47,7 +50,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 class DiskAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    test::Core();
     m_path = m_dir.filePath(QStringLiteral("out.raw"));
     // As from the desktop menu: nothing in the environment helps find the
     // SoundFont or the device.
@@ -163,31 +166,38 @@ struct EffectCase {
   const char* name;
   bool second;  // "ton.wav" follows while "fanfare.wav" still sounds
 };
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name << (c.second ? ": ton.wav follows" : ": fanfare.wav alone"); }
 
 class EffectTest : public DiskAudioTest, public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(EffectTest, ANewEffectCutsOffTheOneStillSounding) {
   SdlAudioDevice audio;
   ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  // The driver runs far ahead of real time, and further while this thread
+  // waits for a core: places in the stream are judged from what was written
+  // before a call (nothing of the call sounds earlier) and after it.
+  const long long beforeFanfare = Frames();
   audio.PlayEffect("fanfare.wav");
   const long long fanfareAt = Frames();
   ASSERT_TRUE(WaitForFrames(fanfareAt + kRate * 3 / 10));
   // Read after the call: its first use loads the file, and the driver
   // goes on writing meanwhile.
+  const long long beforeTon = Frames();
   if (GetParam().second) audio.PlayEffect("ton.wav");
   const long long tonAt = Frames();
   ASSERT_TRUE(WaitForFrames(tonAt + 2 * kRate));
   const std::vector<std::int16_t> s = Written();
 
-  EXPECT_GE(FirstSound(s, fanfareAt), 0);
-  // "ton.wav" lasts 0.16 s; after it the fanfare (2.6 s) would still sound.
-  const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
-  const int rest = Peak(s, after, tonAt + kRate);
+  const long long fanfareStart = FirstSound(s, beforeFanfare);
+  ASSERT_GE(fanfareStart, 0);
   if (GetParam().second) {
-    EXPECT_GE(Peak(s, tonAt - 2 * SdlAudioDevice::kPeriodFrames, tonAt + kRate / 5), kQuiet) << "the second effect did not sound";
-    EXPECT_LT(rest, kQuiet);
+    // "ton.wav" lasts 0.16 s; after it the fanfare (2.6 s) would still sound.
+    const long long after = tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 4;
+    EXPECT_GE(Peak(s, beforeTon, tonAt + 2 * SdlAudioDevice::kPeriodFrames + kRate / 5), kQuiet)
+        << "the second effect did not sound";
+    EXPECT_LT(Peak(s, after, tonAt + kRate), kQuiet);
   } else {
-    EXPECT_GE(rest, kQuiet);
+    EXPECT_GE(Peak(s, fanfareStart + kRate / 2, fanfareStart + kRate), kQuiet) << "the fanfare stopped by itself";
   }
 }
 
@@ -294,25 +304,25 @@ TEST_F(DiskAudioTest, TheGameKeepsItsSignals) {
   }
 }
 
-TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterASecond) {
+// Asked, it is ready although its own fallback lies an hour away; not asked,
+// the fallback prepares it. Nothing opens before one of the two.
+TEST_F(DiskAudioTest, ADeviceMadeToWaitGetsReadyWhenAskedOrAfterItsFallback) {
   for (const bool ask : {true, false}) {
     QFile::remove(m_path);
-    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked);
+    const auto fallback = ask ? std::chrono::milliseconds(std::chrono::hours(1)) : std::chrono::milliseconds(300);
+    SdlAudioDevice audio({}, SdlAudioDevice::Preparation::kWhenAsked, fallback);
     // A tune opened meanwhile answers at once and sounds once ready.
     const MusicId id = audio.OpenMusic("shelfy.mid");
     ASSERT_NE(id, 0);
     ASSERT_TRUE(audio.PlayMusic(id, true));
-    WaitFor([] { return false; }, 300);
+    // Unasked, nothing may open before the fallback, which comes through the
+    // event loop; asked, nothing before Prepare however long the loop runs.
+    if (ask) WaitFor([] { return false; }, 300);
     EXPECT_EQ(audio.Device(), SdlAudioDevice::Readiness::kPreparing) << ask;
     EXPECT_EQ(audio.Synth(), SdlAudioDevice::Readiness::kUnavailable) << "nothing loaded yet";
     EXPECT_FALSE(QFileInfo::exists(m_path)) << "the device is not open yet";
     if (ask) audio.Prepare();
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }, 3000)) << ask;
-    if (ask) {
-      EXPECT_LT(clock.elapsed(), 700);
-    }
+    ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); })) << ask;
     EXPECT_TRUE(audio.CloseMusic(id));
   }
 }

@@ -2,15 +2,10 @@
 
 #include <QSettings>
 
-#include <random>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "high_scores.h"
 #include "identity.h"
 #include "settings_store.h"
+#include "support/kill_at_random.h"
 #include "support/test_app.h"
 
 namespace shelfy {
@@ -186,28 +181,18 @@ TEST_F(HiScoresStoreTest, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewTable) {
     tables.Save(0);
   };
   save(a);
-  std::mt19937 rng(99);
-  std::uniform_int_distribution<int> delay(0, 20000);
-  int sawA = 0, sawB = 0;
-  for (int round = 0; round < 60; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int k = 0;; ++k) save(k % 2 ? a : b);
-    }
-    ::usleep(static_cast<useconds_t>(delay(rng)));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    HiScores loaded(m_store);
-    loaded.Load();
-    const bool isA = loaded.Table(0) == a;
-    const bool isB = loaded.Table(0) == b;
-    ASSERT_TRUE(isA || isB) << "round " << round << ": place 1 " << loaded.Table(0)[0].name << ", place 5 "
-                            << loaded.Table(0)[4].name;
-    sawA += isA;
-    sawB += isB;
-  }
-  EXPECT_GT(sawA + sawB, 0);
+  // Not after a first save: a kill can leave the settings' lock file without
+  // its owner, and QLockFile takes such a lock for stale only after 30 s.
+  test::KillWhileSaving(
+      {.rounds = 60, .seed = 99, .maxDelayUs = 20000, .afterASave = false}, [&](int k) { save(k % 2 ? a : b); },
+      [&](int round) {
+        HiScores loaded(m_store);
+        loaded.Load();
+        const bool isA = loaded.Table(0) == a;
+        const bool isB = loaded.Table(0) == b;
+        ASSERT_TRUE(isA || isB) << "round " << round << ": place 1 " << loaded.Table(0)[0].name << ", place 5 "
+                                << loaded.Table(0)[4].name;
+      });
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +15,7 @@
 #include "cp932.h"
 #include "problem_bytes.h"
 #include "problem_file.h"
+#include "support/kill_at_random.h"
 
 namespace shelfy {
 namespace {
@@ -292,30 +291,15 @@ TEST(ProblemFiles, AWriterKilledAtRandomMomentsNeverLeavesATornFile) {
   const ProblemImage a = NewProblemImage([] { CellArray h{}; h.fill(4); return h; }());
   const ProblemImage b = RewrittenImage(a, {BestRecord{0xA5A5A5A5u, 99, "KillSafety"}, BestRecord{77, 7, "beginner"}});
   ASSERT_TRUE(WriteProblemImage(path, a));
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delay(0, 3000);
-  int sawA = 0, sawB = 0;
-  for (int round = 0; round < 150; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int k = 0;; ++k) WriteProblemImage(path, k % 2 ? a : b);
-    }
-    ::usleep(static_cast<useconds_t>(delay(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const Bytes now = test::ReadBytes(path);
-    const bool isA = now == Bytes(a.begin(), a.end());
-    const bool isB = now == Bytes(b.begin(), b.end());
-    ASSERT_TRUE(isA || isB) << "round " << round << ": " << now.size() << " bytes";
-    sawA += isA;
-    sawB += isB;
-    ASSERT_TRUE(ReadProblemImage(path)) << round;
-  }
-  // Both versions were caught on disk, so the writer really ran between kills.
-  EXPECT_GT(sawA, 0);
-  EXPECT_GT(sawB, 0);
+  test::KillWhileSaving(
+      {.rounds = 150, .seed = 12345, .maxDelayUs = 3000}, [&](int k) { WriteProblemImage(path, k % 2 ? a : b); },
+      [&](int round) {
+        const Bytes now = test::ReadBytes(path);
+        const bool isA = now == Bytes(a.begin(), a.end());
+        const bool isB = now == Bytes(b.begin(), b.end());
+        ASSERT_TRUE(isA || isB) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_TRUE(ReadProblemImage(path)) << round;
+      });
 }
 
 TEST(Cp932, AJapaneseNameGoesThroughTheFileUnchanged) {

@@ -25,35 +25,25 @@
 #include "main_frame.h"
 #include "problem_bytes.h"
 #include "problem_file.h"
+#include "support/one_move_board.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 using Kind = test::AskerEvent::Kind;
 
-// Flat but for one stack of 5 beside one of 3: one move from the target.
-CellArray OneMoveFromFlat() {
-  CellArray h{};
-  h.fill(4);
-  h[CellIndex(2, 2)] = 5;
-  h[CellIndex(2, 3)] = 3;
-  return h;
-}
-const CellPos kFrom{2, 2};
-const CellPos kTo{2, 3};
+using test::FlatTarget;
+using test::OneMoveFromFlat;
+constexpr CellPos kFrom = test::kOneMoveFrom;
+constexpr CellPos kTo = test::kOneMoveTo;
 
 std::vector<std::uint8_t> Bytes71() {
   std::vector<std::uint8_t> b = test::FlatProblemBytes();
   b.push_back(12);
   return b;
-}
-
-CellArray FlatTarget() {
-  CellArray t{};
-  t.fill(4);
-  return t;
 }
 
 // The sound system as the view drives it; notes when each fanfare sounds.
@@ -71,14 +61,12 @@ class WatchingAudio : public test::FakeAudio {
   std::vector<std::size_t>& m_fanfareAt;
 };
 
-class RecordsFlowTest : public ::testing::Test {
+class RecordsFlowTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
+    ShownFrameTest::SetUp();
     ASSERT_TRUE(m_dir.isValid());
   }
-  void TearDown() override { m_frame.reset(); }
 
   // A window as the program opens it, optionally with a start-up file.
   void Open(const QString& startupFile = QString(), bool beginner = false, bool sound = true) {
@@ -88,18 +76,11 @@ class RecordsFlowTest : public ::testing::Test {
     raw.sync();
     QStringList args{"shelfy"};
     if (!startupFile.isEmpty()) args << startupFile;
-    m_frame = std::make_unique<CMainFrame>(m_sets, args);
-    View().SetAsker(&m_asker);
+    MakeFrame(args);
     View().Sound().SetAudioDevice(std::make_unique<WatchingAudio>(m_audio, [this] { return m_asker.m_events.size(); }, m_fanfareAt));
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShowSettled();
   }
 
-  CShelfyView& View() { return m_frame->View(); }
   GameRecords& Records() { return View().Records(); }
 
   QString ProblemFile(const char* name, const BestRecords& records, const CellArray& heights = OneMoveFromFlat()) {
@@ -148,11 +129,8 @@ class RecordsFlowTest : public ::testing::Test {
   }
 
   QTemporaryDir m_dir;
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
   test::FakeAudio::Log m_audio;
   std::vector<std::size_t> m_fanfareAt;  // events shown before each fanfare
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(RecordsFlowTest, RandomGames) {
@@ -422,7 +400,7 @@ TEST_F(RecordsFlowTest, AProgramStartedWithAProblemEndsItselfOnceItIsWon) {
   WinByOneMove();
   EXPECT_EQ(openAtEachMessage, (std::vector<bool>{true, true}));
   EXPECT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kName, Kind::kMessage}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 2000)) << "the program did not end itself";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 10000)) << "the program did not end itself";
   EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].score, 1000u);
 }
 

@@ -19,9 +19,10 @@
 #include "dialog_layout.h"
 #include "identity.h"
 #include "problem_file.h"
+#include "support/one_move_board.h"
 #include "support/private_display.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -42,6 +43,7 @@ class FakeInput {
     Get(m_x11, "XStringToKeysym", m_keysym);
     Get(m_x11, "XKeysymToKeycode", m_keycode);
     Get(m_x11, "XGetImage", m_getImage);
+    Get(m_x11, "XGetInputFocus", m_getInputFocus);
     // Windows come and go while they are looked at; their errors mean nothing here.
     int (*setHandler)(int (*)(void*, void*)) = nullptr;
     Get(m_x11, "XSetErrorHandler", setHandler);
@@ -53,7 +55,7 @@ class FakeInput {
   ~FakeInput() {
     if (m_display) m_close(m_display);
   }
-  bool Available() const { return m_key != nullptr; }
+  bool Available() const { return m_key != nullptr && m_getInputFocus != nullptr; }
   bool Connect(const QByteArray& display) {
     m_display = m_open(display.constData());
     return m_display != nullptr;
@@ -95,6 +97,29 @@ class FakeInput {
     }
     if (children) m_free(children);
     return found;
+  }
+  // Whether the keyboard goes to a top-level window of this size.
+  bool FocusIn(QSize size) {
+    unsigned long focus = 0;
+    int revert = 0;
+    m_getInputFocus(m_display, &focus, &revert);
+    // None and PointerRoot, then up to the top-level window.
+    const unsigned long rootWindow = m_root(m_display);
+    while (focus > 1 && focus != rootWindow) {
+      unsigned long root = 0, parent = 0;
+      unsigned long* children = nullptr;
+      unsigned count = 0;
+      if (!m_queryTree(m_display, focus, &root, &parent, &children, &count)) return false;
+      if (children) m_free(children);
+      if (parent == rootWindow) break;
+      focus = parent;
+    }
+    if (focus <= 1 || focus == rootWindow) return false;
+    unsigned long r = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    return m_geometry(m_display, focus, &r, &x, &y, &w, &h, &border, &depth) && int(w) == size.width() &&
+           int(h) == size.height();
   }
   // The screen's pixels in a rectangle (24-bit visual, 32 bits a pixel).
   QImage Grab(QRect r) {
@@ -152,6 +177,7 @@ class FakeInput {
   int (*m_queryTree)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*) = nullptr;
   int (*m_geometry)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
   int (*m_free)(void*) = nullptr;
+  int (*m_getInputFocus)(void*, unsigned long*, int*) = nullptr;
   int (*m_flush)(void*) = nullptr;
   unsigned long (*m_keysym)(const char*) = nullptr;
   unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
@@ -161,13 +187,7 @@ class FakeInput {
   void* (*m_getImage)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
 };
 
-CellArray OneMoveFromFlat() {
-  CellArray h{};
-  h.fill(4);
-  h[CellIndex(2, 2)] = 5;
-  h[CellIndex(2, 3)] = 3;
-  return h;
-}
+using test::OneMoveFromFlat;
 
 template <typename Pred>
 bool WaitFor(Pred pred, int ms) {
@@ -207,8 +227,8 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   twin.show();
   ASSERT_TRUE(test::WaitSettled(twin));
   const QImage board = twin.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const std::optional<QPoint> from = test::PointOn(twin, CellPos{2, 2});
-  const std::optional<QPoint> to = test::PointOn(twin, CellPos{2, 3});
+  const std::optional<QPoint> from = test::PointOn(twin, test::kOneMoveFrom);
+  const std::optional<QPoint> to = test::PointOn(twin, test::kOneMoveTo);
   ASSERT_TRUE(from && to);
   const QSize nameDialog = DialogUnits(DialogFace()).ToPixels(0, 0, 185, 120).size();
 
@@ -253,7 +273,9 @@ TEST(StartupProblemProcess, TheWonProblemIsRecordedAndTheProgramEndsByItself) {
   // The board collapses, then the name dialog comes up.
   ASSERT_TRUE(WaitFor([&] { return input.FindWindow(nameDialog).has_value(); }, 15000))
       << "no name dialog among" << input.Windows().toStdString();
-  QThread::msleep(300);
+  // Typed once the dialog has the keyboard, or the keys go to the window
+  // it blocks.
+  ASSERT_TRUE(WaitFor([&] { return input.FocusIn(nameDialog); }, 15000)) << "the name dialog never took the keyboard";
   input.Type("ken");
   input.Key("Return");
   // The message that the best was recorded (OK as it comes up), then the

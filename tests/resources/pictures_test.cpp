@@ -34,6 +34,11 @@ struct StripCase {
   const char* file;
   int width, height, bits, frameSize, frames;
 };
+void PrintTo(const StripCase& c, std::ostream* os) {
+  *os << c.file << " (" << c.width << "x" << c.height << ", " << c.bits << " bits";
+  if (c.frameSize > 0) *os << ", " << c.frames << " frames of " << c.frameSize;
+  *os << ")";
+}
 
 const StripCase kStrips[] = {
     {"character.bmp", 162, 54, 24, 54, 3}, {"books.bmp", 3216, 48, 8, 48, 67},

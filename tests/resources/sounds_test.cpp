@@ -19,6 +19,7 @@ struct WavCase {
   const char* file;
   double minSeconds, maxSeconds;
 };
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.file << " (" << c.minSeconds << " to " << c.maxSeconds << " s)"; }
 const WavCase kEffects[] = {{"ton.wav", 0.03, 0.3}, {"fanfare.wav", 1.0, 3.0}};
 
 class EffectTest : public ::testing::TestWithParam<WavCase> {};

@@ -12,8 +12,9 @@
 #include "support/fixture_pictures.h"
 #include "main_frame.h"
 #include "problem_file.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -35,30 +36,20 @@ std::optional<QPoint> PointOnCell(const CShelfyView& view, CellPos cell) {
   return std::nullopt;
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    View().SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
+    ShownFrameTest::SetUp();
+    MakeFrame();
   }
-  void TearDown() override { m_frame.reset(); }
 
   // The first game, in a window on screen.
-  void StartPlaying() {
-    m_frame->InitialUpdate();
-    Show();
-    ASSERT_TRUE(test::WaitSettled(View()));
-  }
+  void StartPlaying() { ShowSettled(); }
   void Show() {
     m_frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
   }
 
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return GameAccess::Position(View().Engine()); }
 
   void Click(CellPos cell) {
@@ -156,9 +147,6 @@ class EditorTest : public ::testing::Test {
   }
 
   QTemporaryDir m_dir;
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(EditorTest, EnteringWithoutAGameAsksNothingAndGivesAFlatBoardThatMovesAndStopsAgain) {

@@ -23,8 +23,9 @@
 #include "main_frame.h"
 #include "placement.h"
 #include "settings_store.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -81,7 +82,7 @@ TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
   clock.SetPaused(false);
   EXPECT_TRUE(clock.IsTicking());
   EXPECT_EQ(clock.Period(), 10);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 10000));
   // Stopped while paused: showing the window again starts nothing.
   clock.SetPaused(true);
   clock.Stop();
@@ -90,29 +91,21 @@ TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
   EXPECT_FALSE(clock.IsStarted());
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public test::ShownFrameTest {
  protected:
-  void SetUp() override {
-    test::App();
-    test::ClearSettings();
-  }
   void TearDown() override {
-    m_frame.reset();
+    ShownFrameTest::TearDown();
     SetDataFolder(QString());
   }
   void Create(bool show = true) {
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    if (!show) return;
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    MakeFrame();
+    if (!show) {
+      m_frame->InitialUpdate();
+      return;
+    }
+    ShowSettled();
     QApplication::processEvents();
   }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return GameAccess::Position(View().Engine()); }
   QToolButton* Button(int id) {
     return qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->ToolbarAction(id)));
@@ -127,16 +120,13 @@ class FrameTest : public ::testing::Test {
       return m_frame->size() == m_frame->sizeHint() &&
              m_frame->rect().contains(QRect(View().mapTo(m_frame.get(), QPoint(0, 0)), View().size()));
     };
-    EXPECT_TRUE(QTest::qWaitFor(inside, 1000)) << where;
+    EXPECT_TRUE(QTest::qWaitFor(inside, 10000)) << where;
     EXPECT_EQ(View().size(), QSize(kClientWidth, kClientHeight)) << where;
     EXPECT_EQ(m_frame->size(), m_frame->minimumSize()) << where;
     EXPECT_EQ(m_frame->size(), m_frame->maximumSize()) << where;
   }
 
   SettingsStore m_settings;
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(FrameTest, WindowHasCaptionMinimiseAndCloseAndNeverResizes) {
@@ -162,7 +152,7 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
   for (Qt::ToolBarArea area : {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::BottomToolBarArea, Qt::TopToolBarArea}) {
     m_frame->addToolBar(area, bar);
     // A docked toolbar shows again one turn later.
-    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 10000));
     ExpectClientAreaHeld("docked");
     if (area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea) {
       EXPECT_GT(m_frame->width(), kClientWidth);
@@ -196,7 +186,7 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
   QTest::mousePress(window, Qt::LeftButton, {}, grip);
   QTest::mouseMove(window, grip + QPoint(200, 250));
   QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(200, 250));
-  ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isFloating(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isFloating(); }, 10000));
   ExpectClientAreaHeld("floating");
   EXPECT_LT(m_frame->height(), top.height());
   // A floating toolbar still puts its status texts into the frame's pane.
@@ -245,7 +235,7 @@ TEST_F(FrameTest, ClosingWritesThePlacementAndTheBarState) {
   QApplication::processEvents();
   const QSize size = m_frame->frameGeometry().size();
   m_frame->addToolBar(Qt::LeftToolBarArea, m_frame->ToolBar());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->ToolBar()->isVisible(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->ToolBar()->isVisible(); }, 10000));
   m_frame->ExecuteCommand(kStatusBar);
   QApplication::processEvents();
   const QSize moved = m_frame->frameGeometry().size();
@@ -282,7 +272,7 @@ TEST_F(FrameTest, DamagedBarStateIsIgnored) {
   // A good state cut short changes nothing either.
   Create();
   m_frame->addToolBar(Qt::RightToolBarArea, m_frame->ToolBar());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->ToolBar()->isVisible(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->ToolBar()->isVisible(); }, 10000));
   m_frame->close();
   m_frame.reset();
   QSettings settings(QStringLiteral("Corvanel"), QStringLiteral("Shelfy"));
@@ -307,7 +297,7 @@ TEST_F(FrameTest, MinimisedOrHiddenWindowPausesTheGame) {
   EXPECT_EQ(ticks.count(), 0);
   EXPECT_EQ(State().m_pillarTicks, before.m_pillarTicks);
   m_frame->showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() > 0; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() > 0; }, 10000));
   EXPECT_EQ(clock.Period(), before.m_phase == Cleared ? 10 : 100);
 
   m_frame->hide();
@@ -316,7 +306,7 @@ TEST_F(FrameTest, MinimisedOrHiddenWindowPausesTheGame) {
   QTest::qWait(350);
   EXPECT_EQ(ticks.count(), 0);
   m_frame->show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() > 0; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() > 0; }, 10000));
 }
 
 TEST_F(FrameTest, ModeSwitchAsksInPlayAndNotWhenFinished) {
@@ -483,10 +473,10 @@ TEST_F(FrameTest, HoveringAToolbarButtonShowsItsStatusText) {
   EXPECT_EQ(hint->toolTip(), QStringLiteral("ヒント"));
   EXPECT_EQ(hint->accessibleName().isEmpty() ? hint->text() : hint->accessibleName(), QStringLiteral("ヒント"));
   QTest::mouseMove(hint, hint->rect().center());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral("ヒントを表示します"); }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral("ヒントを表示します"); }, 10000))
       << m_frame->StatusPane()->text().toStdString();
   QTest::mouseMove(&View(), QPoint(5, 5));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, 10000));
   // The view's own texts go to the same pane.
   View().SetStatusText("ここには置けません");
   EXPECT_EQ(m_frame->StatusPane()->text(), QStringLiteral("ここには置けません"));

@@ -7,34 +7,24 @@
 #include <optional>
 
 #include "main_frame.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 // The real window at a scale factor of 2, on a fixed board, its timer stopped.
-class HighDpi : public ::testing::Test {
+class HighDpi : public test::ShownFrameTest {
  protected:
   void SetUp() override {
     qputenv("QT_SCALE_FACTOR", "2");
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->View().SetAsker(&m_asker);
-    test::UseFixtures(m_frame->View().Design());
-    m_frame->View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ShownFrameTest::SetUp();
+    MakeFrame();
+    ShowSettled();
     ASSERT_DOUBLE_EQ(m_frame->devicePixelRatioF(), 2.0);
-    ASSERT_TRUE(test::WaitSettled(m_frame->View()));
-    m_frame->View().StopGameTimer();
+    View().StopGameTimer();
   }
-
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(HighDpi, TheSceneIsScaledByWholePixelsWithNothingCutOff) {

@@ -11,43 +11,29 @@
 
 #include "main_frame.h"
 #include "owner_drawn_menu.h"
+#include "support/paint_recorder.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 using namespace command;
 
-// Records the rectangles the view is asked to paint.
-class PaintRecorder : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) m_rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-    return QObject::eventFilter(watched, event);
-  }
-  std::vector<QRect> m_rects;
-};
+using test::PaintRecorder;
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShownFrameTest::SetUp();
+    MakeFrame();
+    ShowSettled(Wait::Active);
   }
   void TearDown() override {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    m_frame.reset();
+    ShownFrameTest::TearDown();
   }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return GameAccess::Position(View().Engine()); }
   const BoardCursor& Cursor() { return View().Keyboard().Cursor(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&View(), key, modifiers); }
@@ -98,9 +84,6 @@ class KeyboardTest : public ::testing::Test {
     return n;
   }
 
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(KeyboardTest, ArrowsMoveTheCursorAsTheScreenShowsTheBoardFromEitherViewpoint) {
@@ -345,7 +328,7 @@ TEST_F(KeyboardTest, ShortcutsRunTheirCommandsUnderTheEnableRules) {
   Key(Qt::Key_F1);
   EXPECT_TRUE(opening.size() == 1u || m_asker.m_notices.size() == 1u);
   Key(Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }, 10000));
 }
 
 // Pixels of an area that are not the menu colour: text and its smoothed edges.
@@ -360,7 +343,7 @@ int TextPixels(const QImage& image, const QRect& area, const QColor& menu) {
 TEST_F(KeyboardTest, MenuItemsShowTheirKeysRightAligned) {
   QTest::keyClick(m_frame.get(), Qt::Key_G, Qt::AltModifier);
   QMenu* menu = m_frame->Popup(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 10000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   const QImage image = menu->grab().toImage();
   const QColor text = menu->palette().color(QPalette::Active, QPalette::Window);

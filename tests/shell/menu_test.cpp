@@ -12,7 +12,7 @@
 #include "owner_drawn_menu.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -399,7 +399,7 @@ TEST_F(MenuBarTest, TypedMnemonicRunsTheItemAtItsPlaceInEitherCase) {
     const int before = opened;
     QTest::keyClick(menu, Qt::Key_O, shift);
     EXPECT_EQ(opened, before + 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000));
     QTest::keyClick(m_frame->menuBar(), Qt::Key_Escape);
   }
   EXPECT_EQ(opened, 2);
@@ -413,7 +413,7 @@ TEST_F(MenuBarTest, KeyThatIsNoMnemonicClosesTheMenuAndRunsNothing) {
     QMenu* menu = OpenGameMenu();
     ASSERT_NE(menu, nullptr);
     QTest::keyClick(menu, key);
-    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
     QTest::keyClick(m_frame->menuBar(), Qt::Key_Escape);
   }
   EXPECT_EQ(opened, 0);
@@ -429,7 +429,7 @@ TEST_F(MenuBarTest, MnemonicOfADisabledItemClosesTheMenuAndRunsNothing) {
   ASSERT_NE(menu, nullptr);
   ASSERT_FALSE(m_frame->MenuAction(kOpenProblem)->isEnabled());
   QTest::keyClick(menu, Qt::Key_O);
-  EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
   EXPECT_EQ(opened, 0);
 }
 

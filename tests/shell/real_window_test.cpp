@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,10 +19,14 @@
 #include "main_frame.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
+
+// How long the window may take to answer on a busy machine (it answers in
+// far less).
+constexpr int kAnswerMs = 10000;
 
 class RealWindowTest : public ::testing::Test {
  protected:
@@ -28,10 +34,19 @@ class RealWindowTest : public ::testing::Test {
     test::App();
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X server";
     test::ClearSettings();
+    // The X pointer waits off the window: the tests move a pointer of their
+    // own, and a crossing event of the real one, delivered late on a busy
+    // machine, would put the hover back where the real pointer is.
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().topLeft();
+    QCursor::setPos(away);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == away; }));
     m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    // A fixed board, so a failure can be replayed.
+    m_frame->View().Generator().Seed(7);
     m_frame->InitialUpdate();
     m_frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_FALSE(m_frame->frameGeometry().contains(away)) << "the window opened under the pointer";
     m_frame->activateWindow();
     // Without a window manager the X server may not move the focus itself.
     if (!QTest::qWaitForWindowActive(m_frame.get(), 1000)) QApplication::setActiveWindow(m_frame.get());
@@ -48,12 +63,12 @@ TEST_F(RealWindowTest, AltGThenOChoosesOpenProblemFile) {
   m_frame->SetCommandHandler(command::kOpenProblem, [&] { ++opened; });
   QTest::keyClick(m_frame->windowHandle(), Qt::Key_G, Qt::AltModifier);
   QMenu* menu = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, kAnswerMs));
   EXPECT_EQ(menu, m_frame->Popup(0));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::keyClick(menu->windowHandle(), Qt::Key_O);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 2000));
-  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, kAnswerMs));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kAnswerMs));
 }
 
 TEST_F(RealWindowTest, HoveringAToolbarButtonShowsItsStatusText) {
@@ -64,10 +79,10 @@ TEST_F(RealWindowTest, HoveringAToolbarButtonShowsItsStatusText) {
   QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(200, 200))));
   QTest::mouseMove(window, m_frame->mapFromGlobal(undo->mapToGlobal(undo->rect().center())));
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return m_frame->StatusPane()->text() == QStringLiteral("直前の操作を取り消して元の状態に戻します"); }, 2000))
+      [&] { return m_frame->StatusPane()->text() == QStringLiteral("直前の操作を取り消して元の状態に戻します"); }, kAnswerMs))
       << m_frame->StatusPane()->text().toStdString();
   QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(200, 200))));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, kAnswerMs));
 }
 
 // A button of the toolbar pressed with the pointer.
@@ -96,16 +111,16 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
     ASSERT_TRUE(m.has_value());
     const int to = s.m_heights[CellIndex(m->target)];
     click(m->source);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Selected; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Selected; }, kAnswerMs));
     click(m->target);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_heights[CellIndex(m->target)] == to + 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_heights[CellIndex(m->target)] == to + 1; }, kAnswerMs));
     ASSERT_TRUE(test::WaitSettled(view));
   };
 
   // Into the editor from the game's own start, one move, saved.
   asker.m_answers = {true};
   ClickButton(*m_frame, command::kEditProblem);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 1; }, kAnswerMs));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("新規問題ファイル - Shelfy for Windows [編集]"));
   move();
   const CellArray built = s.m_heights;
@@ -113,14 +128,14 @@ TEST_F(RealWindowTest, AProblemIsBuiltInTheEditorSavedAndPlayed) {
   const QString path = dir.filePath(QStringLiteral("mine.shf"));
   asker.m_files.push_back(path);
   ClickButton(*m_frame, command::kSaveProblem);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, kAnswerMs));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("mine.shf - Shelfy for Windows [編集]"));
 
   // Out again, asked since the move is not undone, back to the game.
   asker.m_asked.clear();
   asker.m_answers = {true};
   ClickButton(*m_frame, command::kEditProblem);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_editMode == 0; }, kAnswerMs));
   EXPECT_EQ(asker.m_asked, (std::vector<QString>{QStringLiteral("現在編集中のファイルを破棄してもよいですか？")}));
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
 

@@ -12,7 +12,7 @@
 #include "settings_store.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {

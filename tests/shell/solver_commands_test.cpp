@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "main_frame.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -39,23 +40,14 @@ SolverBudget EditorBudgetForTest() {
   return b;
 }
 
-class SolverCommandsTest : public ::testing::Test {
+class SolverCommandsTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    m_frame->SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
+    ShownFrameTest::SetUp();
+    MakeFrame();
     View().Engine().SetBeginnerMode(true);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShowSettled();
   }
-  void TearDown() override { m_frame.reset(); }
-  CShelfyView& View() { return m_frame->View(); }
   BoardState& State() { return GameAccess::Position(View().Engine()); }
 
   // The editor's board, checked; the notice it answers with.
@@ -72,10 +64,6 @@ class SolverCommandsTest : public ::testing::Test {
     if (m_asker.m_notices.size() != before + 1) return QStringLiteral("(no notice)");
     return m_asker.m_notices.back();
   }
-
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 // One move from the target and only one clears: the 5 in front onto the 3 in
@@ -241,9 +229,12 @@ TEST_F(SolverCommandsTest, LongCheckShowsItsDialogAfterHalfASecondAndCancels) {
   // The window goes on: the game timer ticks while the search runs.
   const int passes = m_frame->UpdatePasses();
   QTest::qWait(250);
-  EXPECT_FALSE(progress->isVisible());
+  // A busy machine may have slept past the delay.
+  if (std::chrono::steady_clock::now() - start < SolvabilityCheck::kProgressDelay * 95 / 100) {
+    EXPECT_FALSE(progress->isVisible());
+  }
   EXPECT_GT(m_frame->UpdatePasses(), passes);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 10000));
   // The dialog's timer is a coarse one, which may fire up to 5 % early.
   EXPECT_GE(std::chrono::steady_clock::now() - start, SolvabilityCheck::kProgressDelay * 95 / 100);
   EXPECT_TRUE(m_frame->Solvability().Running());

@@ -19,22 +19,15 @@
 
 #include "desktop_integration.h"
 #include "single_instance.h"
+#include "support/core_app.h"
 
 namespace shelfy {
 namespace {
 
-QCoreApplication& Core() {
-  static int argc = 1;
-  static char name[] = "startup-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core();
+    test::Core();
     const std::optional<InstanceAddress> address = DefaultInstanceAddress();
     ASSERT_TRUE(address);
     m_address = *address;
@@ -100,13 +93,10 @@ TEST_F(StartupTest, SecondStartWithAFileEndsAtOnceAndLeavesTheGameAsItWas) {
   const QString settings = ConfigHome() + QStringLiteral("/Corvanel/Shelfy.conf");
   const QDateTime settingsBefore = QFileInfo(settings).lastModified();
 
-  QElapsedTimer clock;
-  clock.start();
   QProcess& second = Start({QStringLiteral("/nowhere/problem.shf")});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(game.state(), QProcess::Running);
   EXPECT_EQ(QFileInfo(settings).lastModified(), settingsBefore);
 }

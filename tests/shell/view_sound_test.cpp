@@ -11,33 +11,24 @@
 #include "command_table.h"
 #include "fake_audio.h"
 #include "main_frame.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class ViewSoundTest : public ::testing::Test {
+class ViewSoundTest : public test::ShownFrameTest {
  protected:
   void Start(bool bgmOn, bool soundOn) {
-    test::App();
-    test::ClearSettings();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    View().SetAsker(&m_asker);
+    MakeFrame();
     View().Sound().SetAudioDevice(std::make_unique<test::FakeAudio>(m_log));
     View().Sound().SetMusicOn(bgmOn);
     View().Sound().SetEffectsOn(soundOn);
-    test::UseFixtures(View().Design());
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShowSettled();
   }
-  void TearDown() override { m_frame.reset(); }
-  CShelfyView& View() { return m_frame->View(); }
   int Count(const std::string& call) const { return static_cast<int>(std::count(m_log.calls.begin(), m_log.calls.end(), call)); }
 
   // A loaded game one move from its target: (0,0) holds 5, (0,1) holds 3.
@@ -57,10 +48,7 @@ class ViewSoundTest : public ::testing::Test {
     QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
   }
 
-  PictureSets m_sets;
-  test::ScriptedAsker m_asker;
   test::FakeAudio::Log m_log;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(ViewSoundTest, TheFirstGamePlaysTheTuneOnlyWithMusicOn) {
@@ -70,7 +58,7 @@ TEST_F(ViewSoundTest, TheFirstGamePlaysTheTuneOnlyWithMusicOn) {
     const Calls want = on ? Calls{"open shelfy.mid", "play 1 loop"} : Calls{};
     EXPECT_EQ(m_log.calls, want) << on;
     // The device gets ready once the window has painted.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.prepared == 1; }, 2000)) << on;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.prepared == 1; }, 10000)) << on;
     EXPECT_EQ(View().Sound().m_bgmDevice != 0, on);
     m_frame.reset();
   }
@@ -90,9 +78,9 @@ TEST_F(ViewSoundTest, ANewGameStartsTheTuneAgainAndAClearedBoardStopsIt) {
   m_log.calls.clear();
   Click({0, 0});
   Click({0, 1});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_log.calls.empty(); }, 5000));
   // Every step after it finds the board cleared and nothing open.
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(m_log.calls.begin(), m_log.calls.end(), "close 3") > 0; }, 10000));
+  ASSERT_TRUE(test::WaitSettled(View()));
   Calls music;
   std::copy_if(m_log.calls.begin(), m_log.calls.end(), std::back_inserter(music),
                [](const std::string& c) { return c != "effect ton.wav"; });

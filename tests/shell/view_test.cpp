@@ -16,8 +16,10 @@
 #include "settings_store.h"
 #include "support/bmp_fixtures.h"
 #include "support/bmp_writer.h"
+#include "support/paint_recorder.h"
+#include "support/shown_frame.h"
 #include "support/test_app.h"
-#include "view_fixture.h"
+#include "support/view_fixture.h"
 
 namespace shelfy {
 namespace {
@@ -185,24 +187,13 @@ TEST_F(ViewTest, AStoredPipeOrHugePictureLeavesTheBuiltInDesignAtTheStart) {
   }
 }
 
-class WindowTest : public ViewTest {
+class WindowTest : public test::ShownFrameTest {
  protected:
   void SetUp() override {
-    ViewTest::SetUp();
-    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
-    View().SetAsker(&m_asker);
-    test::UseFixtures(View().Design());
-    // A fixed board, so a failure can be replayed.
-    View().Generator().Seed(7);
-    m_frame->InitialUpdate();
-    m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    ASSERT_TRUE(test::WaitSettled(View()));
+    ShownFrameTest::SetUp();
+    MakeFrame();
+    ShowSettled();
   }
-  void TearDown() override { m_frame.reset(); }
-  CShelfyView& View() { return m_frame->View(); }
-
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(WindowTest, WindowHoldsTheFixedClientArea) {
@@ -267,15 +258,7 @@ TEST_F(WindowTest, ClickingAStackAndALegalTargetMovesTheBook) {
   EXPECT_EQ(shown.pixel(*newTop), test::BookColour(BookFrame(book, 11, 0)));
 }
 
-// Records the rectangles the view is asked to paint.
-class PaintRecorder : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) m_rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-    return QObject::eventFilter(watched, event);
-  }
-  std::vector<QRect> m_rects;
-};
+using test::PaintRecorder;
 
 TEST_F(WindowTest, ANewCheerFrameRenewsOnlyTheCharacterSquare) {
   BoardState& s = test::Position(View());

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "single_instance.h"
+#include "support/core_app.h"
 #include "support/private_display.h"
 
 namespace shelfy {
@@ -26,10 +27,7 @@ namespace {
 class X11ActivationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "x11-activation-test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    test::Core();
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
         GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
@@ -41,7 +39,15 @@ class X11ActivationTest : public ::testing::Test {
     m_windowManager.setProcessEnvironment(m_environment);
     m_windowManager.start(QStringLiteral("openbox"), {});
     ASSERT_TRUE(m_windowManager.waitForStarted(5000));
-    ASSERT_TRUE(Eventually([&] { return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+    // Generous: openbox comes up slowly on a busy machine.
+    ASSERT_TRUE(Eventually(
+        [&] {
+          return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+              .contains(QStringLiteral("window id"));
+        },
+        60000))
+        << "openbox " << (m_windowManager.state() == QProcess::Running ? "runs" : "ended") << ": "
+        << m_windowManager.readAllStandardError().toStdString();
   }
   void TearDown() override {
     for (QProcess* p : {&m_game, &m_windowManager, &m_server}) {

@@ -51,7 +51,14 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   game.setProcessEnvironment(env);
   game.start(SHELFY_EXECUTABLE, {});
   ASSERT_TRUE(game.waitForStarted(5000));
-  // Let it come up and play a little.
+  // Its window on the display (or a while without one), then a moment of
+  // play: the display goes under a running game, not one still starting.
+  const auto windowShown = [&] {
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
+    return tree.waitForFinished(5000) && tree.readAllStandardOutput().contains("\"Shelfy for Windows\"");
+  };
+  for (int k = 0; k < 100 && game.state() == QProcess::Running && !windowShown(); ++k) QThread::msleep(50);
   QThread::msleep(1500);
   ASSERT_EQ(game.state(), QProcess::Running) << game.readAllStandardError().toStdString();
 
