@@ -6,16 +6,6 @@
 
 namespace shelfy {
 
-const std::vector<std::string>& SystemSoundFonts() {
-  // Debian's alternatives links, then the font the game's package depends on.
-  static const std::vector<std::string> fonts{
-      "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf2/default-GM.sf2",
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",
-  };
-  return fonts;
-}
-
 std::optional<std::string> FindSoundFont(const char* userList, const std::function<bool(const std::string&)>& exists) {
   if (userList) {
     std::string_view rest(userList);
@@ -27,8 +17,8 @@ std::optional<std::string> FindSoundFont(const char* userList, const std::functi
       rest.remove_prefix(cut + 1);
     }
   }
-  for (const std::string& path : SystemSoundFonts()) {
-    if (exists(path)) return path;
+  for (const char* path : kSystemSoundFonts) {
+    if (exists(path)) return std::string(path);
   }
   return std::nullopt;
 }

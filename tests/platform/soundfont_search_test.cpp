@@ -53,7 +53,7 @@ TEST(SoundFontSearch, ACleanEnvironmentFindsTheSystemFont) {
   const auto found = FindSoundFont();
   ASSERT_TRUE(found.has_value()) << "no General MIDI SoundFont installed (timgm6mb-soundfont)";
   std::string expected;
-  for (const std::string& path : SystemSoundFonts()) {
+  for (const std::string path : kSystemSoundFonts) {
     std::error_code e;
     if (std::filesystem::is_regular_file(path, e)) {
       expected = path;

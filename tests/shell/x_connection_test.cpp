@@ -90,6 +90,51 @@ bool WaitForWindow(const QString& display) {
   return search.waitForFinished(30000) && search.exitCode() == 0;
 }
 
+// Returns as soon as the window exists on the display, shown or not yet.
+bool WaitForWindowMade(const QString& display) {
+  for (int i = 0; i < 1500; ++i) {
+    QProcess tree;
+    tree.start("xwininfo", {"-display", display, "-root", "-tree"});
+    if (tree.waitForFinished(5000) && tree.readAllStandardOutput().contains("\"Shelfy for Windows\"")) return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+TEST(XConnection, LosingTheDisplayAsTheWindowShowsEndsTheGameWithoutASignal) {
+  int argc = 1;
+  char name[] = "x-connection-early-test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  // The threads of the start-up and of the sound are still at work then:
+  // the display goes at several moments, since which one hits them is a
+  // matter of scheduling.
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess server;
+    const QString display = test::StartPrivateDisplay(server, QStringLiteral("800x600x24"));
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    QProcess game;
+    QProcessEnvironment env = test::OnDisplay(display);
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    game.setProcessEnvironment(env);
+    game.start(SHELFY_EXECUTABLE, {});
+    ASSERT_TRUE(game.waitForStarted(5000));
+    ASSERT_TRUE(WaitForWindowMade(display)) << game.readAllStandardError().toStdString();
+    // From the window's first moment to the sound's preparation after the
+    // first paint.
+    QThread::msleep(static_cast<unsigned long>(40 * run));
+    server.terminate();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(game.waitForFinished(20000)) << "the game kept running without its display";
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << game.readAllStandardError().toStdString();
+  }
+}
+
 TEST(EndSignals, EachEndsTheGameAsClosingItsWindowDoes) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
     GTEST_FAIL() << "Xvfb and xdotool are installed by the project's set-up";
