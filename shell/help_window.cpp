@@ -22,6 +22,26 @@ constexpr int kHandedOverMs = 10000;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// Qt's rich text knows no figures nor navigation blocks: it would run a
+// picture into the paragraph before it. As blocks of their own they read as
+// in a browser.
+class HelpBrowser : public QTextBrowser {
+ public:
+  explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+  QVariant loadResource(int type, const QUrl& name) override {
+    QVariant loaded = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource || !loaded.isValid()) return loaded;
+    QString html = loaded.typeId() == QMetaType::QByteArray ? QString::fromUtf8(loaded.toByteArray()) : loaded.toString();
+    html.replace(QStringLiteral("<figure"), QStringLiteral("<div"));
+    html.replace(QStringLiteral("</figure>"), QStringLiteral("</div>"));
+    html.replace(QStringLiteral("<figcaption"), QStringLiteral("<p"));
+    html.replace(QStringLiteral("</figcaption>"), QStringLiteral("</p>"));
+    html.replace(QStringLiteral("<nav"), QStringLiteral("<div"));
+    html.replace(QStringLiteral("</nav>"), QStringLiteral("</div>"));
+    return html;
+  }
+};
+
 QPushButton* Button(const char* text, QWidget* parent) {
   auto* button = new QPushButton(Utf8(text), parent);
   button->setAccessibleName(Utf8(text));
@@ -32,7 +52,7 @@ QPushButton* Button(const char* text, QWidget* parent) {
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)), m_back(Button(texts::kHelpBack, this)),
+    : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)), m_back(Button(texts::kHelpBack, this)),
       m_forward(Button(texts::kHelpForward, this)) {
   setWindowTitle(Utf8(texts::kHelpWindowTitle));
   setAccessibleName(Utf8(texts::kHelpWindowTitle));

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
@@ -178,6 +180,14 @@ TEST_F(HelpFallbackTest, TheShippedHelpReadsInTheGamesOwnWindow) {
   EXPECT_EQ(browser->source(), QUrl::fromLocalFile(built));
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Shelfy for Windows のヘルプ"));
   EXPECT_FALSE(browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/window.png"))).isNull());
+  // The opening paragraph, its picture and the contents are blocks of their own.
+  const QString lead = QStringLiteral("本を積みかえて、すべての山を同じ高さにそろえるパズルゲームです。");
+  const QTextBlock paragraph = browser->document()->find(lead).block();
+  ASSERT_TRUE(paragraph.isValid());
+  EXPECT_EQ(paragraph.text().trimmed(), lead);
+  const QTextBlock caption = browser->document()->find(QStringLiteral("Shelfy のウィンドウ")).block();
+  ASSERT_TRUE(caption.isValid());
+  EXPECT_EQ(caption.text().trimmed(), QStringLiteral("Shelfy のウィンドウ"));
 }
 
 }  // namespace
