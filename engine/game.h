@@ -139,6 +139,9 @@ class Game {
   void TogglePillarsShown();
   void ToggleGoal();
   void SetGoalShown(bool shown);
+  // The goal display as the player set it: the editor turns it off for its
+  // own board, the game kept aside keeps the player's choice.
+  bool PlayersGoalShown() const { return (m_s.m_editMode ? m_kept : m_s).m_goalShown != 0; }
   // The game's ticks do no work while a modal dialog of the view is open;
   // pauses nest.
   void PauseTicks();

@@ -50,7 +50,7 @@ HiScoreTableTexts HiScoreTexts(const HiScoreTable& table, bool beginnerMode, int
   for (std::size_t i = 0; i < table.size(); ++i) {
     // Equal scores share a number; the next lower score takes the next one.
     if (i > 0 && table[i].score < table[i - 1].score) ++n;
-    texts.places[i] = QStringLiteral("%1. %2").arg(n).arg(QString::fromStdString(table[i].name));
+    texts.places[i] = QStringLiteral("%1. %2").arg(QString::number(n), QString::fromStdString(table[i].name));
     texts.scores[i] = QStringLiteral("%1点").arg(Signed(table[i].score));
     texts.chains[i] = table[i].chain > 0 ? QStringLiteral("最大%1連鎖").arg(table[i].chain) : QStringLiteral("連鎖なし");
   }
@@ -116,15 +116,27 @@ void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
   if (score > r.score) {
     const QString name = AskPlayerName(Utf8(kProblemBestEntered).arg(title));
     if (name.isEmpty()) return;
+    const BestRecord before = r;
     r = BestRecord{score, chain, NameBytes(name)};
-    if (!RewriteProblemFile()) return;
+    if (!RewriteProblemFile()) {
+      // The file keeps its record, and the player is told so.
+      r = before;
+      ShowBestKept();
+      return;
+    }
     const QString caption = Utf8(beginner ? "Shelfy for Windows[初心者モード]" : "Shelfy for Windows[通常モード]");
-    Ask().ShowMessage(caption, Utf8(kProblemBestUpdated).arg(title, NameText(r), Signed(r.score)).arg(r.chain),
+    Ask().ShowMessage(caption, Utf8(kProblemBestUpdated).arg(title, NameText(r), Signed(r.score), QString::number(r.chain)),
                       MessageIcon::kInformation);
     return;
   }
-  const QString caption = Utf8(beginner ? "Shelfy for Windows[初心者]" : "Shelfy for Windows");
-  Ask().ShowMessage(caption, Utf8(kProblemBestKept).arg(title, NameText(r), Signed(r.score)).arg(r.chain),
+  ShowBestKept();
+}
+
+void GameRecords::ShowBestKept() {
+  const BestRecord& r = m_best[static_cast<std::size_t>(CurrentMode())];
+  const QString caption = Utf8(CurrentMode() == 1 ? "Shelfy for Windows[初心者]" : "Shelfy for Windows");
+  Ask().ShowMessage(caption,
+                    Utf8(kProblemBestKept).arg(m_problemTitle, NameText(r), Signed(r.score), QString::number(r.chain)),
                     MessageIcon::kInformation);
 }
 
@@ -136,8 +148,12 @@ QString GameRecords::AskPlayerName(const QString& message) { return Ask().AskPla
 
 void GameRecords::ClearProblemBest() {
   if (!ProblemOpen()) return;
+  const BestRecords before = m_best;
   m_best = BestRecords{};
-  RewriteProblemFile();
+  if (RewriteProblemFile()) return;
+  // What is shown stays what the file holds.
+  m_best = before;
+  ShowBestKept();
 }
 
 void GameRecords::HiScoreCommand() {
@@ -150,7 +166,7 @@ void GameRecords::HiScoreCommand() {
   const QString caption = (CurrentMode() == 1 ? QStringLiteral("Shelfy 問題\"%1\"のハイスコア[初心者]")
                                               : QStringLiteral("Shelfy 問題\"%1\"のハイスコア[通常]"))
                               .arg(m_problemTitle);
-  Ask().ShowMessage(caption, Utf8(kProblemBestShown).arg(NameText(r), Signed(r.score)).arg(r.chain), MessageIcon::kNone);
+  Ask().ShowMessage(caption, Utf8(kProblemBestShown).arg(NameText(r), Signed(r.score), QString::number(r.chain)), MessageIcon::kNone);
 }
 
 void GameRecords::ClearHiScoresCommand() {

@@ -55,8 +55,10 @@ bool GameRecords::ReadProblemFile(const QByteArray& file) {
   if (!image) return false;
   const QByteArray absolute = AbsoluteFile(file);
   if (EditMode()) {
-    // The editor takes the arrangement; the kept image and records stay.
+    // The editor takes the arrangement; the kept image stays. The records
+    // shown and cleared are the file's.
     m_wiring.game.LoadEditorBoard(HeightsOf(*image));
+    m_best = BestRecordsOf(*image);
   } else if (!m_wiring.game.StartLoadedGame(HeightsOf(*image), FlatTarget(HeightsOf(*image)))) {
     // A move still resolving: the game stays exactly as it was.
     return false;
@@ -79,6 +81,7 @@ bool GameRecords::WriteNewProblemFile(const QByteArray& file) {
   if (EditMode()) {
     m_problemFile = absolute;
     m_problemTitle = FileTitle(absolute);
+    m_best = BestRecords{};
     m_wiring.game.DropUndo();
     UpdateWindowTitle();
   }
@@ -86,12 +89,16 @@ bool GameRecords::WriteNewProblemFile(const QByteArray& file) {
 }
 
 bool GameRecords::RewriteProblemFile() {
+  if (!ProblemOpen()) return false;
   // The kept image belongs to the problem read for play; never write it
-  // into another file (one opened in the editor, say).
-  if (!ProblemOpen() || m_imageFile != m_problemFile) return false;
-  const ProblemImage image = RewrittenImage(m_problemImage, m_best);
+  // into another file (one opened in the editor, say): that one keeps the
+  // arrangement it holds on disk.
+  const bool played = !EditMode() && m_imageFile == m_problemFile;
+  const std::optional<ProblemImage> base = played ? std::optional<ProblemImage>(m_problemImage) : ReadProblemImage(LocalPath(m_problemFile));
+  if (!base) return false;
+  const ProblemImage image = RewrittenImage(*base, m_best);
   if (!WriteProblemImage(LocalPath(m_problemFile), image)) return false;
-  m_problemImage = image;
+  if (played) m_problemImage = image;
   return true;
 }
 
@@ -108,6 +115,7 @@ void GameRecords::ForgetProblemFile() {
 void GameRecords::EditorEntered() {
   m_keptFile = m_problemFile;
   m_keptTitle = m_problemTitle;
+  m_keptBest = m_best;
   m_problemFile.clear();
   m_problemTitle.clear();
   UpdateWindowTitle();
@@ -116,6 +124,7 @@ void GameRecords::EditorEntered() {
 void GameRecords::EditorLeft() {
   m_problemFile = m_keptFile;
   m_problemTitle = m_keptTitle;
+  m_best = m_keptBest;
   UpdateWindowTitle();
 }
 

@@ -85,6 +85,26 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The same 70 bytes over the old ones in one write, never truncated first,
+// so a writer killed at any moment still leaves the old or the new file.
+bool RewriteInPlace(const std::string& target, const ProblemImage& image) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::size_t done = 0;
+  while (ok && done < image.size()) {
+    const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (ok && st.st_size > static_cast<off_t>(image.size())) ok = ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -172,12 +192,21 @@ bool WriteProblemImage(const std::string& path, const ProblemImage& image) {
     mode = 0666 & ~mask;
   }
 
+  // Every name of a file with several links must see the new records; a
+  // replacement would leave the other names on the old file.
+  if (exists && st.st_nlink > 1) return RewriteInPlace(target, image);
+
   const std::string folder = FolderOf(target);
   const std::size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temp = folder + "/." + base + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A folder that takes no new file still lets its writable files be
+    // written, as any plain rewrite would.
+    if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, image);
+    return false;
+  }
   // The owner too, where the user may give it (root, or a group they are in);
   // the mode after that, since a change of owner clears set-id bits.
   if (exists) {

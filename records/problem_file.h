@@ -56,8 +56,10 @@ std::optional<ProblemImage> ReadProblemImage(const std::string& path);
 
 // Writes |image| to |path| so that the path always holds either the complete
 // old file or the complete new one: a new file beside it, flushed, then put
-// in its place in one step, with the old file's permissions. A file or
-// folder the user may not write to fails, leaving the old file as it was.
+// in its place in one step, with the old file's permissions. Where the
+// folder takes no new file, or the file has several links, the 70 bytes are
+// written over the old ones in one write and flushed. A file the user may
+// not write to fails, leaving the old file as it was.
 bool WriteProblemImage(const std::string& path, const ProblemImage& image);
 
 }  // namespace shelfy

@@ -104,6 +104,8 @@ class GameRecords {
   void TakeBetterBestsFromFile();
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
+  // The open problem's record of the current mode, as the file keeps it.
+  void ShowBestKept();
   bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }
   RecordsAsker& Ask() { return m_wiring.asker(); }
   QString ProblemFolder() const;
@@ -116,6 +118,7 @@ class GameRecords {
   // The problem in play while the editor is on.
   QByteArray m_keptFile;
   QString m_keptTitle;
+  BestRecords m_keptBest{};
   HiScores m_tables;
   ProblemImage m_problemImage{};
   BestRecords m_best{};

@@ -16,6 +16,7 @@
 #include "about_dialog.h"
 #include "identity.h"
 #include "data_folder.h"
+#include "help_window.h"
 #include "resource_paths.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
@@ -40,6 +41,7 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
       m_openUrl(OpenWithDesktop),
+      m_help(new HelpLauncher(this, [this] { m_asker->Notify(QString::fromUtf8(texts::kHelpFailed)); })),
       m_menuStyle(std::make_unique<OwnerDrawnMenuStyle>()),
       m_solvability(std::make_unique<SolvabilityCheck>(this)) {
   // A caption with the system menu, minimise and close; never resized.
@@ -96,7 +98,10 @@ void CMainFrame::SetAsker(RecordsAsker* asker) {
   m_view->SetAsker(asker);
 }
 
-void CMainFrame::SetUrlOpener(UrlOpener opener) { m_openUrl = opener ? std::move(opener) : UrlOpener(OpenWithDesktop); }
+void CMainFrame::SetUrlOpener(UrlOpener opener) {
+  m_help->SetOpener(opener);
+  m_openUrl = opener ? std::move(opener) : UrlOpener(OpenWithDesktop);
+}
 
 void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
   if (handler) {
@@ -425,8 +430,9 @@ void CMainFrame::SwitchMode(bool beginner) {
 
 void CMainFrame::OnHelp() {
   const QString index = DataFolder() + QStringLiteral("/help/index.html");
-  const bool opened = QFileInfo(index).isFile() && m_openUrl(QUrl::fromLocalFile(index));
-  if (!opened) m_asker->Notify(QString::fromUtf8(texts::kHelpFailed));
+  // The desktop's browser, or our own window where none takes the page.
+  if (QFileInfo(index).isFile()) m_help->Open(index);
+  else m_asker->Notify(QString::fromUtf8(texts::kHelpFailed));
 }
 
 void CMainFrame::OnWebPage() { m_openUrl(QUrl(QString::fromUtf8(WebPageAddress()))); }

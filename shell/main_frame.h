@@ -25,6 +25,7 @@ class QToolBar;
 namespace shelfy {
 
 class CShelfyView;
+class HelpLauncher;
 struct PictureSets;
 
 namespace texts {
@@ -148,6 +149,7 @@ class CMainFrame : public QMainWindow {
   MessageBoxAsker m_messageBoxes;
   Asker* m_asker;
   UrlOpener m_openUrl;
+  HelpLauncher* m_help;
   std::map<int, std::function<void()>> m_extraHandlers;
 
   std::unique_ptr<OwnerDrawnMenuStyle> m_menuStyle;

@@ -44,7 +44,7 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
 
 CShelfyView::~CShelfyView() {
   m_gameTimer.Stop();
-  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+  m_settings.WriteSwitch(Setting::kGoal, m_game.PlayersGoalShown());
   m_settings.WriteSwitch(Setting::kBgm, m_sound.MusicOn());
   m_settings.WriteSwitch(Setting::kSound, m_sound.EffectsOn());
   m_settings.WriteSwitch(Setting::kBeginner, m_game.BeginnerMode());
@@ -62,7 +62,7 @@ void CShelfyView::ToggleEffects() {
 
 void CShelfyView::ToggleGoal() {
   m_game.ToggleGoal();
-  m_settings.WriteSwitch(Setting::kGoal, State().m_goalShown != 0);
+  m_settings.WriteSwitch(Setting::kGoal, m_game.PlayersGoalShown());
 }
 
 void CShelfyView::SetBeginnerMode(bool beginner) {

@@ -246,18 +246,35 @@ std::string ReadOnlyChecks() {
     TempFolder dir;
     const std::string path = dir.File("in-ro-folder.shf");
     test::WriteBytes(path, old);
+    ::chmod(path.c_str(), 0640);
     ::chmod(dir.Path().c_str(), 0555);
+    // The folder takes no new file: the writable file is rewritten in place.
     const bool written = WriteProblemImage(path, image);
     ::chmod(dir.Path().c_str(), 0755);
-    if (written) return "a file in a read-only folder was rewritten";
-    if (test::ReadBytes(path) != old) return "a file in a read-only folder changed";
+    if (!written) return "a writable file in a read-only folder was not rewritten";
+    if (test::ReadBytes(path) != Bytes(image.begin(), image.end())) return "a file in a read-only folder does not hold the new records";
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 07777) != 0640) return "the rewrite in place changed the file's mode";
     if (std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()) != 1) return "something was left beside it";
+    // A read-only file in a read-only folder stays as it is.
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.Path().c_str(), 0555);
+    const bool rewritten = WriteProblemImage(path, RewrittenImage(image, {}));
+    ::chmod(dir.Path().c_str(), 0755);
+    if (rewritten) return "a read-only file in a read-only folder was rewritten";
+    if (test::ReadBytes(path) != Bytes(image.begin(), image.end())) return "a read-only file in a read-only folder changed";
+    // No file there to write in place: nothing is made.
+    ::chmod(dir.Path().c_str(), 0555);
+    const bool made = WriteProblemImage(dir.File("new.shf"), image);
+    ::chmod(dir.Path().c_str(), 0755);
+    if (made || fs::exists(dir.File("new.shf"))) return "a new file was made in a read-only folder";
   }
   if (WriteProblemImage("/nonexistent-folder/x.shf", image)) return "a file was written into no folder";
   return "";
 }
 
-TEST(ProblemFiles, AReadOnlyFileOrFolderFailsTheRewriteAndKeepsTheOldFile) {
+// Root writes anywhere: the folder's refusal is real only for an ordinary user.
+TEST(ProblemFiles, AReadOnlyFileFailsTheRewriteAndAFolderThatTakesNoNewFileIsRewrittenInPlace) {
   if (::geteuid() != 0) {
     EXPECT_EQ(ReadOnlyChecks(), "");
     return;
@@ -284,13 +301,39 @@ TEST(ProblemFiles, AReadOnlyFileOrFolderFailsTheRewriteAndKeepsTheOldFile) {
   EXPECT_EQ(result, "");
 }
 
-// A writer killed at any moment leaves the complete old or the complete new file.
-TEST(ProblemFiles, AWriterKilledAtRandomMomentsNeverLeavesATornFile) {
+TEST(ProblemFiles, AFileWithSeveralLinksIsRewrittenInPlaceSoEveryNameSeesTheRecords) {
+  TempFolder dir;
+  const std::string path = dir.File("p.shf");
+  const std::string other = dir.File("same-file.shf");
+  test::WriteBytes(path, test::FlatProblemBytes());
+  ::chmod(path.c_str(), 0604);
+  fs::create_hard_link(path, other);
+  struct stat before{};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const ProblemImage image = RewrittenImage(*ReadProblemImage(path), {BestRecord{1234, 2, "link"}, BestRecord{5, 0, "b"}});
+  for (const std::string& name : {path, other}) {
+    SCOPED_TRACE(name);
+    const ProblemImage now = RewrittenImage(image, {BestRecord{1234, 2, name == path ? "one" : "two"}, BestRecord{}});
+    ASSERT_TRUE(WriteProblemImage(name, now));
+    for (const std::string& seen : {path, other}) EXPECT_EQ(test::ReadBytes(seen), Bytes(now.begin(), now.end())) << seen;
+    struct stat st{};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, before.st_ino);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+// A writer killed at any moment leaves the complete old or the complete new
+// file, by replacement and in place (a file with a second link) alike.
+void KillWritersAtRandom(bool linked) {
   TempFolder dir;
   const std::string path = dir.File("kill.shf");
   const ProblemImage a = NewProblemImage([] { CellArray h{}; h.fill(4); return h; }());
   const ProblemImage b = RewrittenImage(a, {BestRecord{0xA5A5A5A5u, 99, "KillSafety"}, BestRecord{77, 7, "beginner"}});
   ASSERT_TRUE(WriteProblemImage(path, a));
+  if (linked) fs::create_hard_link(path, dir.File("second-name.shf"));
   test::KillWhileSaving(
       {.rounds = 150, .seed = 12345, .maxDelayUs = 3000}, [&](int k) { WriteProblemImage(path, k % 2 ? a : b); },
       [&](int round) {
@@ -300,6 +343,18 @@ TEST(ProblemFiles, AWriterKilledAtRandomMomentsNeverLeavesATornFile) {
         ASSERT_TRUE(isA || isB) << "round " << round << ": " << now.size() << " bytes";
         ASSERT_TRUE(ReadProblemImage(path)) << round;
       });
+  if (linked) {
+    EXPECT_EQ(test::ReadBytes(dir.File("second-name.shf")), test::ReadBytes(path));
+  }
+}
+
+TEST(ProblemFiles, AWriterKilledAtRandomMomentsNeverLeavesATornFile) {
+  {
+    SCOPED_TRACE("replaced");
+    KillWritersAtRandom(false);
+  }
+  SCOPED_TRACE("in place");
+  KillWritersAtRandom(true);
 }
 
 TEST(Cp932, AJapaneseNameGoesThroughTheFileUnchanged) {

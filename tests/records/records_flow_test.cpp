@@ -232,7 +232,12 @@ TEST_F(RecordsFlowTest, ProblemGames) {
       {"beaten in beginner mode", true, 0, {"Ken"}, false, {Kind::kName, Kind::kMessage}, "Shelfy for Windows[初心者モード]",
        "\"p.shf\"のベストスコアを更新しました。\nベストスコアはKenさんの1000点(最大0連鎖)です。", true},
       {"beaten, then cancelled", false, 999, {}, false, {Kind::kName}, "", "", false},
-      {"beaten, the rewrite fails", false, 999, {"山田"}, true, {Kind::kName}, "", "", false},
+      // The file keeps its record, and the player is told the best was not updated.
+      {"beaten, the rewrite fails", false, 999, {"山田"}, true, {Kind::kName, Kind::kMessage}, "Shelfy for Windows",
+       "\"p.shf\"のベストスコアを更新できませんでした。\nベストスコアはKenさんの999点(最大3連鎖)です。", false},
+      {"beaten in beginner mode, the rewrite fails", true, 999, {"山田"}, true, {Kind::kName, Kind::kMessage},
+       "Shelfy for Windows[初心者]", "\"p.shf\"のベストスコアを更新できませんでした。\nベストスコアはKenさんの999点(最大3連鎖)です。",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -642,8 +647,9 @@ TEST_F(RecordsFlowTest, ClearingTouchesTheTablesOrTheOpenProblemNeverBoth) {
 }
 
 // The records of a problem once played are never written into a file the
-// editor has open, which may hold another arrangement by now.
-TEST_F(RecordsFlowTest, TheEditorsFileIsNeverRewrittenFromAnotherArrangement) {
+// editor has open, which may hold another arrangement by now; clearing there
+// clears that file's own records, which is what the editor then shows.
+TEST_F(RecordsFlowTest, ClearingInTheEditorClearsItsFilesRecordsAndNeverWritesAnotherArrangement) {
   const QString path = ProblemFile("edited.shf", {BestRecord{500, 1, "Ken"}, BestRecord{}});
   Open();
   m_asker.m_files = {path};
@@ -657,10 +663,95 @@ TEST_F(RecordsFlowTest, TheEditorsFileIsNeverRewrittenFromAnotherArrangement) {
   ASSERT_TRUE(Records().ReadProblemFile(path));
   EXPECT_EQ(m_frame->windowTitle(), "edited.shf - Shelfy for Windows [編集]");
   EXPECT_EQ(View().State().m_heights, other);
+  m_asker.m_events.clear();
+  Records().HiScoreCommand();
+  ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kMessage}));
+  EXPECT_EQ(m_asker.m_events.back().text, "ベストスコアはKenさんの500点(最大1連鎖)です。");
+  // No leaves everything; Yes clears the file, its arrangement stays.
+  m_asker.m_answers = {false, true};
+  Records().ClearHiScoresCommand();
+  EXPECT_EQ(m_asker.m_asked.back(), "\"edited.shf\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
+  EXPECT_EQ(*ReadProblemImage(QFile::encodeName(path).toStdString()), edited);
+  Records().ClearHiScoresCommand();
+  EXPECT_EQ(*ReadProblemImage(QFile::encodeName(path).toStdString()), RewrittenImage(edited, BestRecords{}));
+  m_asker.m_events.clear();
+  Records().HiScoreCommand();
+  EXPECT_EQ(m_asker.m_events.back().text, "ベストスコアはNo Nameさんの0点(最大0連鎖)です。");
+  EXPECT_EQ(View().State().m_heights, other);
+
+  // A file that can no longer be written is said so, and what is shown stays the file's.
+  ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), edited));
+  ASSERT_TRUE(Records().ReadProblemFile(path));
+  ASSERT_TRUE(QFile::remove(path));
+  m_asker.m_events.clear();
   m_asker.m_answers = {true};
   Records().ClearHiScoresCommand();
-  EXPECT_EQ(*ReadProblemImage(QFile::encodeName(path).toStdString()), edited);
+  ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kYesNo, Kind::kMessage}));
+  EXPECT_EQ(m_asker.m_events.back().text,
+            "\"edited.shf\"のベストスコアを更新できませんでした。\nベストスコアはKenさんの500点(最大1連鎖)です。");
+  EXPECT_FALSE(QFile::exists(path));
+  Records().HiScoreCommand();
+  EXPECT_EQ(m_asker.m_events.back().text, "ベストスコアはKenさんの500点(最大1連鎖)です。");
   test::Position(View()).m_editMode = 0;
+}
+
+// Names and titles holding the marks the texts are filled at: each message
+// is filled in one step, so what the player typed is shown as typed.
+TEST_F(RecordsFlowTest, NamesAndTitlesWithPercentSignsAreShownAsTheyAre) {
+  struct Case {
+    const char* title;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {"%1%2", "%1%2"}, {"%2", "%1"}, {"a%%b", "%%"}, {"100%", "%"}, {"%3%4", "x%4y%3"}, {"plain", "%9%1"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString title = QString::fromUtf8(c.title) + ".shf";
+    const QString name = QString::fromUtf8(c.name);
+    const std::string bytes = name.toStdString();
+    const QString path = ProblemFile((std::string(c.title) + ".shf").c_str(), {BestRecord{1000, 3, bytes}, BestRecord{}});
+
+    // The high-score command's caption and message.
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    ASSERT_EQ(Records().ProblemTitle(), title);
+    m_asker.m_events.clear();
+    Records().HiScoreCommand();
+    ASSERT_EQ(m_asker.m_events.size(), 1u);
+    EXPECT_EQ(m_asker.m_events[0].caption, "Shelfy 問題\"" + title + "\"のハイスコア[通常]");
+    EXPECT_EQ(m_asker.m_events[0].text, "ベストスコアは" + name + "さんの1000点(最大3連鎖)です。");
+    Records().ClearHiScoresCommand();
+    EXPECT_EQ(m_asker.m_asked.back(), "\"" + title + "\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
+
+    // A tie: the best stays.
+    ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), RewrittenImage(NewProblemImage(OneMoveFromFlat()), {BestRecord{1000, 3, bytes}, BestRecord{}})));
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    m_asker.m_events.clear();
+    WinByOneMove();
+    ASSERT_EQ(m_asker.m_events.size(), 1u);
+    EXPECT_EQ(m_asker.m_events[0].text, "\"" + title + "\"のベストスコアを更新できませんでした。\nベストスコアは" + name + "さんの1000点(最大3連鎖)です。");
+
+    // Beaten: the name entry and the message after it.
+    ASSERT_TRUE(WriteProblemImage(QFile::encodeName(path).toStdString(), RewrittenImage(NewProblemImage(OneMoveFromFlat()), {BestRecord{999, 3, "Ken"}, BestRecord{}})));
+    m_asker.m_files = {path};
+    Records().OpenCommand();
+    m_asker.m_events.clear();
+    m_asker.m_names = {name};
+    WinByOneMove();
+    ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kName, Kind::kMessage}));
+    EXPECT_EQ(m_asker.m_events[0].text, "やったね！\"" + title + "\"のベストスコアを更新しました。");
+    EXPECT_EQ(m_asker.m_events[1].text, "\"" + title + "\"のベストスコアを更新しました。\nベストスコアは" + name + "さんの1000点(最大0連鎖)です。");
+    EXPECT_EQ(BestRecordsOf(*ReadProblemImage(QFile::encodeName(path).toStdString()))[0].nameBytes, bytes);
+
+    // The table dialog's place texts.
+    HiScoreTable table{};
+    table[0] = HiScoreEntry{bytes, 700, 2};
+    EXPECT_EQ(HiScoreTexts(table, false, 1).places[0], "1. " + name);
+    EXPECT_EQ(HiScoreTexts(table, false, 1).places[1], "2. No Name");
+  }
 }
 
 TEST_F(RecordsFlowTest, SavingWritesTheBoardAsANewProblem) {

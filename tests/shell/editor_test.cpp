@@ -12,6 +12,7 @@
 #include "support/fixture_pictures.h"
 #include "main_frame.h"
 #include "problem_file.h"
+#include "settings_store.h"
 #include "support/shown_frame.h"
 #include "support/test_app.h"
 #include "support/view_fixture.h"
@@ -175,6 +176,27 @@ TEST_F(EditorTest, EnteringWithoutAGameAsksNothingAndGivesAFlatBoardThatMovesAnd
   EXPECT_EQ(State().m_gameTickActive, 0);
   EXPECT_EQ(View().State().m_goalShown, 1);
   EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Shelfy for Windows"));
+}
+
+// The editor hides the goal for its own board; what is stored, on quitting
+// from inside it as on any switch, is the player's own choice.
+TEST_F(EditorTest, QuittingFromTheEditorStoresThePlayersGoalSwitch) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "goal shown" : "goal hidden");
+    test::ClearSettings();
+    SettingsStore().WriteSwitch(Setting::kGoal, shown);
+    m_frame = std::make_unique<CMainFrame>(m_sets, QStringList{"shelfy"});
+    View().SetAsker(&m_asker);
+    test::UseFixtures(View().Design());
+    View().Generator().Seed(7);
+    StartPlaying();
+    ASSERT_EQ(State().m_goalShown, shown ? 1 : 0);
+    Enter(false);
+    ASSERT_EQ(State().m_goalShown, 0);
+    EXPECT_EQ(View().Engine().PlayersGoalShown(), shown);
+    m_frame.reset();
+    EXPECT_EQ(SettingsStore().ReadSwitch(Setting::kGoal), shown);
+  }
 }
 
 TEST_F(EditorTest, EnteringDuringAGameOffersItsStartingArrangement) {

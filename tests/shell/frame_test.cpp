@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "about_dialog.h"
 #include "data_folder.h"
 #include "game_clock.h"
+#include "help_window.h"
 #include "main_frame.h"
 #include "placement.h"
 #include "settings_store.h"
@@ -511,22 +513,27 @@ TEST_F(FrameTest, HelpOpensTheJapaneseHelpPageOrSaysItFailed) {
   EXPECT_TRUE(html.contains(QStringLiteral("lang=\"ja\"")));
   EXPECT_TRUE(m_asker.m_notices.empty());
 
+  // The desktop cannot show it: the game's own window does.
   succeed = false;
   m_frame->ExecuteCommand(kHelp);
-  ASSERT_EQ(m_asker.m_notices.size(), 1u);
-  EXPECT_EQ(m_asker.m_notices[0], QStringLiteral("ヘルプの起動に失敗しました。"));
+  const HelpWindow* own = m_frame->findChild<HelpWindow*>();
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->isVisible());
+  EXPECT_EQ(own->Browser()->source(), asked[1]);
+  EXPECT_TRUE(m_asker.m_notices.empty());
 
-  // No help where it should be: the same message, and the desktop is not asked.
+  // No help where it should be: the message, and the desktop is not asked.
   SetDataFolder(data.path() + QStringLiteral("/nowhere"));
   asked.clear();
   m_frame->ExecuteCommand(kHelp);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(m_asker.m_notices.size(), 2u);
+  ASSERT_EQ(m_asker.m_notices.size(), 1u);
+  EXPECT_EQ(m_asker.m_notices[0], QStringLiteral("ヘルプの起動に失敗しました。"));
 
   m_frame->ExecuteCommand(kWebPage);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], QUrl(QString::fromUtf8(WebPageAddress())));
-  EXPECT_EQ(m_asker.m_notices.size(), 2u);
+  EXPECT_EQ(m_asker.m_notices.size(), 1u);
 }
 
 TEST_F(FrameTest, AboutBoxIsLaidOutInDialogUnits) {

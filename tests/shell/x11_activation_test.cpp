@@ -171,5 +171,30 @@ TEST_F(X11ActivationTest, SecondStartBesideAGameThatDoesNotAnswerSaysSo) {
   ::close(deaf);
 }
 
+// A minimal desktop with no program to open the help page: F1 still shows
+// the help, in the game's own window, on top and with the focus.
+TEST_F(X11ActivationTest, F1WithNoOpenerOnPathShowsTheHelpInTheGamesOwnWindow) {
+  QTemporaryDir emptyBin;
+  ASSERT_TRUE(emptyBin.isValid());
+  QProcessEnvironment environment = m_environment;
+  environment.insert(QStringLiteral("PATH"), emptyBin.path());
+  m_game.setProcessEnvironment(environment);
+  m_game.start(QStringLiteral(SHELFY_EXECUTABLE), {});
+  ASSERT_TRUE(m_game.waitForStarted(5000));
+  QString window;
+  ASSERT_TRUE(Eventually([&] {
+    window = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(m_game.processId()), QStringLiteral("--name"),
+                                             QStringLiteral("^Shelfy for Windows$")})
+                 .section(QLatin1Char('\n'), 0, 0);
+    return !window.isEmpty();
+  }));
+  Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("F1")});
+  EXPECT_TRUE(Eventually([&] { return ActiveWindowName() == QStringLiteral("Shelfy for Windowsのヘルプ"); }))
+      << ActiveWindowName().toStdString();
+  EXPECT_EQ(m_game.state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace shelfy
