@@ -62,24 +62,27 @@ QString MessageBoxAsker::ChooseOpenFile(const FileChoice& choice) {
 }
 
 QString MessageBoxAsker::ChooseSaveFile(const FileChoice& choice) {
-  QFileDialog dialog(m_parent, choice.title, ChooserStartFolder(choice.folder), choice.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(choice.defaultSuffix);
-  QString path = PickedFile(dialog);
-  if (path.isEmpty()) return path;
-  // A desktop's own chooser may ignore the suffix; then add it here and ask
-  // about a file it would replace, as the chooser would have.
-  if (!choice.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
-    path += QLatin1Char('.') + choice.defaultSuffix;
-    if (QFileInfo::exists(path)) {
-      const QString text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
-      FittedMessageBox box(QMessageBox::Warning, choice.title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
-      box.setDefaultButton(QMessageBox::No);
-      if (box.exec() != QMessageBox::Yes) return QString();
+  // The chooser's own replace question is a message box of Qt's, cut by its
+  // title bar; this asks instead, for the name with its suffix as well. No
+  // goes back to the chooser, as the chooser's own question does.
+  while (true) {
+    QFileDialog dialog(m_parent, choice.title, ChooserStartFolder(choice.folder), choice.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(choice.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString path = PickedFile(dialog);
+    if (path.isEmpty()) return path;
+    // A desktop's own chooser may ignore the suffix; then add it here.
+    if (!choice.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+      path += QLatin1Char('.') + choice.defaultSuffix;
     }
+    if (!QFileInfo::exists(path)) return path;
+    const QString text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
+    FittedMessageBox box(QMessageBox::Warning, choice.title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes) return path;
   }
-  return path;
 }
 
 }  // namespace shelfy

@@ -20,10 +20,12 @@ int FittedMessageBox::CaptionWidth(const QString& caption, const QFont& font) {
   QFont bold = font;
   bold.setBold(true);
   const QFontMetrics metrics(bold);
-  // A title bar about as tall as its text and some padding; the icon and
-  // three buttons are square in it, and its ends are padded too.
+  // Window managers' title faces (DejaVu Sans Bold, the common default,
+  // among the widest) run up to a quarter and more wider than the interface
+  // face; the bar is about as tall as its text and some padding, the icon
+  // and three buttons are square in it, and its ends and the text are padded.
   const int bar = metrics.height() + 8;
-  return metrics.horizontalAdvance(caption) + 4 * bar + 2 * 8;
+  return metrics.horizontalAdvance(caption) * 13 / 10 + 5 * bar + 2 * 8;
 }
 
 void FittedMessageBox::showEvent(QShowEvent* event) {

@@ -12,10 +12,10 @@ class FittedMessageBox : public QMessageBox {
  public:
   FittedMessageBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons, QWidget* parent);
 
-  // The width a title bar needs for the caption: the text in a bold face
-  // (title bars are drawn bold, and bold is the wider), and room for the
-  // window manager's icon and buttons. The title bar's own font is the
-  // window manager's and out of reach, so the interface font stands in.
+  // The width a title bar needs for the caption. The title bar's face is
+  // the window manager's and out of reach, so the interface face in bold
+  // (title bars are drawn bold) stands in, with room for a wider face and
+  // for the window manager's icon and buttons.
   static int CaptionWidth(const QString& caption, const QFont& font);
 
  protected:

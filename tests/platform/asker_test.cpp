@@ -161,5 +161,56 @@ TEST_F(AskerTest, ChoosersStartWhereTheLastFileWasPicked) {
   EXPECT_EQ(StartFolder(opening(open), QString()), home);
 }
 
+// Saving over a file asks first, in Japanese and in a box of our own; No
+// goes back to the chooser, Yes takes the file.
+TEST_F(AskerTest, SavingOverAFileAsksAndNoGoesBackToTheChooser) {
+  QTemporaryDir dir;
+  const QString existing = dir.filePath(QStringLiteral("x.shf"));
+  QFile(existing).open(QIODevice::WriteOnly);
+  MessageBoxAsker asker(nullptr);
+  const FileChoice save{QStringLiteral("問題ファイルの保存"), QStringLiteral("問題ファイル(*.shf)"), dir.path(),
+                        QStringLiteral("shf")};
+  // What each modal window gets, in turn: the chooser a name (typed without
+  // the suffix, then with it), the question an answer.
+  std::vector<QString> seen;
+  std::vector<std::function<void(QWidget*)>> steps = {
+      [&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("x"));
+        QTest::keyClick(name, Qt::Key_Return);
+      },
+      [&](QWidget* w) { QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); },
+      [&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(existing);
+        QTest::keyClick(name, Qt::Key_Return);
+      },
+      [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Y, Qt::AltModifier); },
+  };
+  std::size_t next = 0;
+  QWidget* last = nullptr;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == last || !modal->isVisible()) return;
+    last = modal;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      seen.push_back(box->windowTitle() + QLatin1Char('|') + box->text());
+    } else if (qobject_cast<QFileDialog*>(modal)) {
+      seen.push_back(QStringLiteral("chooser"));
+    }
+    if (next < steps.size()) {
+      steps[next++](modal);
+    } else {
+      modal->close();
+    }
+  });
+  timer.start();
+  EXPECT_EQ(asker.ChooseSaveFile(save), existing);
+  const QString question = QStringLiteral("問題ファイルの保存|x.shf は既に存在します。\n置き換えますか?");
+  EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("chooser"), question, QStringLiteral("chooser"), question}));
+}
+
 }  // namespace
 }  // namespace shelfy
