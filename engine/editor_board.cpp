@@ -136,6 +136,14 @@ void Game::ClearBoard() {
   } else {
     m_s.m_heights.fill(0);
     m_s.m_phase = Finished;
+    // No game is left for a pillar to move in: the clock that would make a
+    // movement due stops as at the end of a game, and one already due or
+    // shown is dropped, so the character rests.
+    m_s.m_pillarMoveDue = 0;
+    m_s.m_pillarMoveState = 0;
+    m_s.m_pillarWait = 0;
+    m_s.m_gameTickActive = 0;
+    m_host.StopGameTimer();
   }
   ClearSelection();
   m_host.RequestRepaintAll();

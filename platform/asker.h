@@ -17,9 +17,15 @@ enum class MessageIcon { kNone, kInformation };
 struct FileChoice {
   QString title;
   QString filter;
-  QString folder;         // where it starts
+  QString folder;         // where it starts until a file has been picked; empty: home
   QString defaultSuffix;  // saving: added to a name typed without one
 };
+
+// Where a chooser starts: the folder of the file last picked in this run,
+// while that folder exists, else the hint (the home folder if none).
+QString ChooserStartFolder(const QString& hint);
+// Tests start each case afresh.
+void ForgetPickedFolder();
 
 class Asker {
  public:

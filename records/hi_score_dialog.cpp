@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "dialog_layout.h"
+#include "window_decoration.h"
 
 namespace shelfy {
 
@@ -30,6 +31,7 @@ CHiScore::CHiScore(const HiScoreTableTexts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_boldFont(DialogFace(kRowCellHeight)),
       m_normalFont(DialogFace(kRowCellHeight)) {
+  OfferOnlyMoving(this);
   m_boldFont.setWeight(QFont::Bold);
   m_normalFont.setWeight(QFont::Normal);
   const QFont face = DialogFace();

@@ -7,6 +7,7 @@
 
 #include "cp932.h"
 #include "dialog_layout.h"
+#include "window_decoration.h"
 
 namespace shelfy {
 
@@ -55,6 +56,7 @@ QString TrimNameSpace(const QString& text) {
 
 CInputName::CInputName(const QString& message, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  OfferOnlyMoving(this);
   const QFont face = DialogFace();
   setFont(face);
   const DialogUnits du(face);

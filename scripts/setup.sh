@@ -6,7 +6,9 @@ packages=(
   # clang's sanitizer and libFuzzer runtimes (a recommendation of clang) and
   # the symbolizer that puts names into their reports
   libclang-rt-dev llvm
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
+  # Qt's own texts (buttons, file choosers) in Japanese
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth libxtst6

@@ -72,7 +72,12 @@ constexpr int kPreviewPillarHeight = 5;
 
 CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& asker, Random& random,
                              QWidget* parent)
-    : QDialog(parent), m_sets(sets), m_settings(settings), m_asker(asker), m_random(random) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_sets(sets),
+      m_settings(settings),
+      m_asker(asker),
+      m_random(random) {
   const QFont face = ShellDialogFace();
   setFont(face);
   const DialogUnits du(face);

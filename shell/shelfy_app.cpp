@@ -12,6 +12,7 @@
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
+#include "qt_translations.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
 #include "single_instance.h"
@@ -55,6 +56,8 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   setFont(UiFont());
+  // Before any window: Qt's buttons and file choosers speak Japanese too.
+  InstallQtTranslations(*this);
 }
 
 CShelfyApp::~CShelfyApp() {

@@ -193,6 +193,19 @@ void CShelfyView::RepaintNow() {
   }
 }
 
+void CShelfyView::CommandStatesChanged() {
+  // A cleared or closed board has no stack left to mark, and the game the
+  // editor gives back is not the board the outline was put on: the next
+  // arrow key shows it again.
+  const BoardState& s = State();
+  const bool noGame = s.m_phase == Cleared || s.m_phase == Finished;
+  const bool editor = s.m_editMode != 0;
+  if ((noGame && !m_sawNoGame) || (m_sawEditor && !editor)) m_keyboard.Hide();
+  m_sawNoGame = noGame;
+  m_sawEditor = editor;
+  emit CommandStatesMayHaveChanged();
+}
+
 void CShelfyView::SetStatusText(const std::string& text) {
   m_statusText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   emit StatusTextChanged(m_statusText);

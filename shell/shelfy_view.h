@@ -97,7 +97,7 @@ class CShelfyView : public QWidget, public EngineHost {
   void LeaveEditor(bool ask) override;
   void ForgetProblemFile() override;
   void RecordFinishedGame(int score, int maxChain) override;
-  void CommandStatesChanged() override { emit CommandStatesMayHaveChanged(); }
+  void CommandStatesChanged() override;
 
  signals:
   void StatusTextChanged(const QString& text);
@@ -143,6 +143,9 @@ class CShelfyView : public QWidget, public EngineHost {
   int m_paintCount = 0;
   bool m_inPaintEvent = false;
   KeyboardPlay m_keyboard{*this};
+  // What the cursor last saw: a board with no game, the editor.
+  bool m_sawNoGame = false;
+  bool m_sawEditor = false;
 };
 
 }  // namespace shelfy

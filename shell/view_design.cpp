@@ -19,6 +19,9 @@ void CShelfyView::OnChangeDesign() {
     m_design.RebuildDerivedPictures();
   }
   HandOverBookStrip();
+  // The dialog was used with the pointer; the outline would mark a picture
+  // that may have changed.
+  m_keyboard.Hide();
   update();
   m_game.ResumeTicks();
 }

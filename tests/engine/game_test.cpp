@@ -108,5 +108,37 @@ TEST_F(EngineTest, ClearingTheBoardEndsPlayOrFlattensTheEditorsBoard) {
   EXPECT_EQ(s().m_phase, Idle);
 }
 
+// The character carries a pillar while a movement is due or under way; on
+// a board emptied by the close command none can come, however long the
+// window stays open and through the editor and back.
+TEST_F(EngineTest, AClosedBoardLeavesNoPillarMovementForTheCharacter) {
+  struct Case {
+    const char* name;
+    int due;
+    int state;
+  };
+  for (const Case c : {Case{"nothing due", 0, 0}, Case{"a movement due", 1, 0}, Case{"a movement shown", 0, 2}}) {
+    SCOPED_TRACE(c.name);
+    Start(TwoBumps());
+    s().m_pillarMoveDue = static_cast<Byte>(c.due);
+    s().m_pillarMoveState = c.state;
+    engine().ClearBoard();
+    for (int i = 0; i < 700; ++i) g.Tick();
+    EXPECT_EQ(s().m_pillarMoveDue, 0);
+    EXPECT_EQ(s().m_pillarMoveState, 0);
+    EXPECT_FALSE(g.m_timerRunning);
+
+    ASSERT_TRUE(engine().EnterEditor());
+    engine().LayOutEditorBoard(false);
+    for (int i = 0; i < 700; ++i) g.Tick();
+    engine().LeaveEditor();
+    for (int i = 0; i < 700; ++i) g.Tick();
+    EXPECT_EQ(s().m_phase, Finished);
+    EXPECT_EQ(s().m_pillarMoveDue, 0);
+    EXPECT_EQ(s().m_pillarMoveState, 0);
+    EXPECT_FALSE(g.m_timerRunning);
+  }
+}
+
 }  // namespace
 }  // namespace shelfy::testing

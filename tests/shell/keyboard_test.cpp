@@ -6,6 +6,9 @@
 #include <QProgressDialog>
 #include <QStyleOptionMenuItem>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -377,6 +380,64 @@ TEST_F(KeyboardTest, MenuItemsShowTheirKeysRightAligned) {
   option.text += QStringLiteral("\tCtrl+Z");
   EXPECT_EQ(style.sizeFromContents(QStyle::CT_MenuItem, &option, QSize()).width(),
             plain.width() + OwnerDrawnMenuStyle::kShortcutGap + OwnerDrawnMenuStyle::kShortcutRight);
+}
+
+// The outline marks a stack to play; where the board it was put on is gone
+// it goes, and the next arrow key brings it back.
+TEST_F(KeyboardTest, CursorGoesWhenItsBoardIsGone) {
+  struct Case {
+    const char* name;
+    std::function<void()> event;
+  };
+  const std::vector<Case> cases = {
+      {"the board emptied as the close command does", [this] { View().Engine().ClearBoard(); }},
+      {"leaving the editor",
+       [this] {
+         ASSERT_TRUE(View().Editor().ToggleEditMode(false));
+         WalkTo(1, 1);
+         ASSERT_TRUE(View().Editor().ToggleEditMode(false));
+         ASSERT_EQ(State().m_editMode, 0);
+       }},
+      {"the design dialog",
+       [this] {
+         QTimer::singleShot(0, [] {
+           if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+         });
+         View().OnChangeDesign();
+       }},
+      // Last: a new game waits for the collapse it starts.
+      {"the board cleared by a keyboard move",
+       [this] {
+         BoardState& s = State();
+         // One book away from the target: the move clears the board.
+         const CellArray target = s.m_target;
+         int a = 0;
+         while (a % 6 == 5 || target[a] == kPillar || target[a + 1] == kPillar) ++a;
+         s.m_heights = target;
+         s.m_heights[a] = 5;
+         s.m_heights[a + 1] = 3;
+         View().update();
+         ASSERT_TRUE(test::WaitSettled(View()));
+         WalkToCell({a / 6, a % 6});
+         Key(Qt::Key_Space);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Selected; }, 2000));
+         WalkToCell({a / 6, a % 6 + 1});
+         Key(Qt::Key_Space);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return s.m_phase == Cleared; }, 5000));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(View().Engine().StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate));
+    ASSERT_TRUE(test::WaitSettled(View()));
+    WalkTo(2, 3);
+    ASSERT_TRUE(Cursor().shown);
+    c.event();
+    EXPECT_FALSE(Cursor().shown);
+    // The next key shows it where it was.
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Cursor().shown);
+  }
 }
 
 }  // namespace
