@@ -20,6 +20,16 @@
 namespace shelfy {
 namespace {
 
+// The real game on the display, with a home and settings folder of its own.
+void StartGame(QProcess& game, const QString& display, const QString& home, const QString& config) {
+  QProcessEnvironment env = test::OnDisplay(display);
+  env.insert("HOME", home);
+  env.insert("XDG_CONFIG_HOME", config);
+  env.insert("XDG_RUNTIME_DIR", home);
+  game.setProcessEnvironment(env);
+  game.start(SHELFY_EXECUTABLE, {});
+}
+
 TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
   if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
@@ -45,11 +55,7 @@ TEST(XConnection, LosingTheDisplayEndsTheGameWithoutTornFiles) {
   ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
   QProcess game;
-  QProcessEnvironment env = test::OnDisplay(display);
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", config);
-  game.setProcessEnvironment(env);
-  game.start(SHELFY_EXECUTABLE, {});
+  StartGame(game, display, home.path(), config);
   ASSERT_TRUE(game.waitForStarted(5000));
   // Its window on the display (or a while without one), then a moment of
   // play: the display goes under a running game, not one still starting.
@@ -117,12 +123,7 @@ TEST(XConnection, LosingTheDisplayAsTheWindowShowsEndsTheGameWithoutASignal) {
     const QString display = test::StartPrivateDisplay(server, QStringLiteral("800x600x24"));
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
     QProcess game;
-    QProcessEnvironment env = test::OnDisplay(display);
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    game.setProcessEnvironment(env);
-    game.start(SHELFY_EXECUTABLE, {});
+    StartGame(game, display, home.path(), home.filePath("config"));
     ASSERT_TRUE(game.waitForStarted(5000));
     ASSERT_TRUE(WaitForWindowMade(display)) << game.readAllStandardError().toStdString();
     // From the window's first moment to the sound's preparation after the
@@ -153,11 +154,7 @@ TEST(EndSignals, EachEndsTheGameAsClosingItsWindowDoes) {
     const QString config = home.filePath("config");
     const QString conf = config + "/" + kCompanyName + "/" + kApplicationName + ".conf";
     QProcess game;
-    QProcessEnvironment env = test::OnDisplay(display);
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", config);
-    game.setProcessEnvironment(env);
-    game.start(SHELFY_EXECUTABLE, {});
+    StartGame(game, display, home.path(), config);
     ASSERT_TRUE(game.waitForStarted(5000));
     ASSERT_TRUE(WaitForWindow(display)) << game.readAllStandardError().toStdString();
     // The player turns the music off from the Options menu just before the end.
