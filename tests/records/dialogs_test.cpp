@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "dialog_layout.h"
+#include "fitted_message_box.h"
 #include "hi_score_dialog.h"
 #include "input_name_dialog.h"
 #include "records.h"
@@ -108,11 +111,20 @@ TEST_F(DialogsTest, LayoutsAreInDialogUnitsOfTheDialogFont) {
   EXPECT_EQ(du.ToPixels(4, 8, 8, 16), QRect(du.BaseX(), du.BaseY(), 2 * du.BaseX(), 2 * du.BaseY()));
 
   CHiScore table(HiScoreTexts(Table({}), false, 0));
-  EXPECT_EQ(table.size(), du.ToPixels(0, 0, 149, 125).size());
-  EXPECT_EQ(table.OkButton()->geometry(), du.ToPixels(108, 104, 35, 14));
-  EXPECT_EQ(table.PlaceLabel(4)->geometry(), du.ToPixels(7, 68, 50, 13));
-  EXPECT_EQ(table.ScoreLabel(1)->geometry(), du.ToPixels(65, 23, 38, 8));
-  EXPECT_EQ(table.ChainLabel(3)->geometry(), du.ToPixels(105, 55, 38, 8));
+  // The table is as laid out, or as wide as its caption where that is
+  // wider, with every control at its place in the middle of the width.
+  const QSize laidOut = du.ToPixels(0, 0, 149, 125).size();
+  EXPECT_EQ(table.height(), laidOut.height());
+  EXPECT_EQ(table.width(), std::max(laidOut.width(), FittedMessageBox::CaptionWidth(table.windowTitle(), face)));
+  const int dx = (table.width() - laidOut.width()) / 2;
+  EXPECT_EQ(table.OkButton()->geometry(), du.ToPixels(108, 104, 35, 14).translated(dx, 0));
+  EXPECT_EQ(table.PlaceLabel(4)->geometry(), du.ToPixels(7, 68, 50, 13).translated(dx, 0));
+  EXPECT_EQ(table.ScoreLabel(1)->geometry(), du.ToPixels(65, 23, 38, 8).translated(dx, 0));
+  EXPECT_EQ(table.ChainLabel(3)->geometry(), du.ToPixels(105, 55, 38, 8).translated(dx, 0));
+  for (const bool beginner : {false, true}) {
+    CHiScore shown(HiScoreTexts(Table({}), beginner, 0));
+    EXPECT_GE(shown.width(), FittedMessageBox::CaptionWidth(shown.windowTitle(), face)) << "the caption is cut";
+  }
   EXPECT_TRUE(table.ScoreLabel(0)->alignment() & Qt::AlignRight);
   EXPECT_TRUE(table.PlaceLabel(0)->alignment() & Qt::AlignLeft);
 
