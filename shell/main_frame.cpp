@@ -12,6 +12,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QWindow>
+
+#include <utility>
 
 #include "about_dialog.h"
 #include "identity.h"
@@ -179,28 +182,16 @@ void CMainFrame::BuildMenuBar() {
   bar->removeEventFilter(this);
   bar->installEventFilter(this);
 
-  const auto& table = MenuTable();
   for (int p = 0; p < kPopupCount; ++p) {
     const MenuPopup& popup = Popups()[static_cast<std::size_t>(p)];
     auto* menu = new MnemonicMenu(p, QString::fromUtf8(popup.title), bar);
     menu->setStyle(m_menuStyle.get());
-    for (int i = popup.first; i < popup.end; ++i) {
-      const int id = table[static_cast<std::size_t>(i)];
-      if (id == kSeparator) {
-        menu->addSeparator();
-        continue;
-      }
-      AddMenuItem(menu, id, i);
-    }
-    int place = kMenuEntries;
-    for (const AddedMenuEntry& added : AddedMenuEntries()) {
-      if (added.popup != p) continue;
-      if (added.id == kSeparator) {
+    for (const PopupItem& item : PopupItems(p)) {
+      if (item.id == kSeparator) {
         menu->addSeparator();
       } else {
-        AddMenuItem(menu, added.id, place);
+        AddMenuItem(menu, item.id, item.place);
       }
-      ++place;
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
@@ -337,12 +328,26 @@ void CMainFrame::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) UpdatePause();
 }
 
+void CMainFrame::setVisible(bool visible) {
+  // Placed before the window exists, as near as can be known then.
+  if (visible && !testAttribute(Qt::WA_WState_Created) && PlaceOnScreen(*this, m_initialPlacement)) {
+    m_initialPlacement = {};
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager's decoration arrives with the move that frames the
+  // window: the frame's corner is placed once more with its real size.
+  const QWindow* handle = windowHandle();
+  if (m_initialPlacement.kind != InitialPlacement::kNone && handle && !handle->frameMargins().isNull()) {
+    PlaceOnScreen(*this, std::exchange(m_initialPlacement, {}));
+  }
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (m_initialPlacement != InitialPlacement::kNone && !event->spontaneous()) {
-    PlaceOnScreen(*this, m_initialPlacement);
-    m_initialPlacement = InitialPlacement::kNone;
-  }
   UpdatePause();
   ScheduleUpdate();
 }

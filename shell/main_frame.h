@@ -125,12 +125,14 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  public:
   // The placement and the bars into the settings store, as closing does.
   void StoreWindowState();
+  void setVisible(bool visible) override;
 
  private:
   void BuildMenuBar();
@@ -166,7 +168,7 @@ class CMainFrame : public QMainWindow {
   int m_updatePasses = 0;
   bool m_updateQueued = false;
   bool m_closing = false;
-  InitialPlacement m_initialPlacement = InitialPlacement::kNone;
+  InitialPlacement m_initialPlacement;
 };
 
 }  // namespace shelfy

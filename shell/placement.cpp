@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -61,35 +62,39 @@ QString FormatPlacement(const WindowPlacement& p) {
 
 InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store) {
   const QString stored = store.ReadString(Setting::kPlacement);
-  if (stored.isEmpty()) return InitialPlacement::kCentred;
+  if (stored.isEmpty()) return {InitialPlacement::kCentred, {}};
   const std::optional<WindowPlacement> placement = ParsePlacement(stored);
-  if (!placement) return InitialPlacement::kNone;
+  if (!placement) return {};
   // The stored right and bottom give way to the standard size.
-  window.move(placement->left, placement->top);
-  return InitialPlacement::kStored;
+  const QPoint corner(placement->left, placement->top);
+  window.move(corner);
+  return {InitialPlacement::kStored, corner};
 }
 
-void PlaceOnScreen(QWidget& window, InitialPlacement placement) {
-  if (placement == InitialPlacement::kNone) return;
-  // Before the first show the frame's decoration is not known yet; the
-  // first show places the window again with it.
-  const QRect frame = window.frameGeometry().isValid() && window.testAttribute(Qt::WA_WState_Created)
-                          ? window.frameGeometry()
-                          : QRect(window.pos(), window.sizeHint());
-  const QPoint offset = window.pos() - frame.topLeft();
-  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement) {
+  if (placement.kind == InitialPlacement::kNone) return true;
+  const QWindow* handle = window.windowHandle();
+  const QMargins margins = handle ? handle->frameMargins() : QMargins();
+  const bool framed = !margins.isNull();
+  // Qt's own idea of the position may still be the one inside the new
+  // frame; the server's is asked for.
+  const QPoint corner =
+      framed ? window.mapToGlobal(QPoint(0, 0)) - QPoint(margins.left(), margins.top()) : window.pos();
+  const QSize size = framed ? window.frameGeometry().size() : window.sizeHint();
+  QScreen* screen = QGuiApplication::screenAt(placement.kind == InitialPlacement::kStored ? placement.corner : corner);
   if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
+  if (!screen) return true;
   const QRect area = screen->availableGeometry();
-  QPoint at = frame.topLeft();
-  if (placement == InitialPlacement::kCentred) {
-    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  QPoint at;
+  if (placement.kind == InitialPlacement::kCentred) {
+    at = area.center() - QPoint(size.width() / 2, size.height() / 2);
   } else {
     // Kept where the player can reach it, as after a monitor was unplugged.
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    at.setX(std::clamp(placement.corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(placement.corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
   }
-  window.move(at + offset);
+  if (at != corner) window.move(at);
+  return framed;
 }
 
 void SavePlacement(const QWidget& window, SettingsStore& store) {
