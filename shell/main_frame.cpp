@@ -22,6 +22,7 @@
 #include "resource_paths.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
+#include "toolbar_dock.h"
 
 #ifndef SHELFY_WEB_PAGE
 #error "SHELFY_WEB_PAGE comes from the build (shell/CMakeLists.txt)"
@@ -77,7 +78,10 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // bars, wherever they are.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   m_initialPlacement = RestorePlacement(*this, SettingsStore());
-  RestoreBarState(*this, SettingsStore());
+  if (const std::optional<FloatingBar> floating = RestoreBarState(*this, SettingsStore())) {
+    m_dock->Float(floating->corner);
+    if (!floating->shown) m_toolBar->hide();
+  }
   UpdatePause();
   m_view->setFocus();
 }
@@ -148,6 +152,7 @@ void CMainFrame::BuildToolbar() {
     m_toolbarActions[id] = action;
   }
   addToolBar(Qt::TopToolBarArea, m_toolBar);
+  m_dock = new ToolbarDock(*this, *m_toolBar);
   connect(m_toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::ScheduleUpdate);
 }
 
@@ -302,6 +307,7 @@ void CMainFrame::ShowStatusTip(const QString& tip) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (m_initialPlacement.kind != InitialPlacement::kNone && testAttribute(Qt::WA_WState_Created)) PlaceInFrame();
   if (event->type() == QEvent::StatusTip) {
     ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
@@ -336,18 +342,18 @@ void CMainFrame::setVisible(bool visible) {
   QMainWindow::setVisible(visible);
 }
 
-void CMainFrame::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  // The window manager's decoration arrives with the move that frames the
-  // window: the frame's corner is placed once more with its real size.
-  const QWindow* handle = windowHandle();
-  if (m_initialPlacement.kind != InitialPlacement::kNone && handle && !handle->frameMargins().isNull()) {
+void CMainFrame::PlaceInFrame() {
+  // The window manager's decoration is known after the window is framed,
+  // with a move, an activation or a paint, whichever comes first: the
+  // frame's corner is placed once more with its real size.
+  if (m_initialPlacement.kind != InitialPlacement::kNone && frameGeometry() != geometry()) {
     PlaceOnScreen(*this, std::exchange(m_initialPlacement, {}));
   }
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  m_dock->FrameShown();
   UpdatePause();
   ScheduleUpdate();
 }
@@ -364,7 +370,9 @@ void CMainFrame::UpdatePause() {
 void CMainFrame::StoreWindowState() {
   SettingsStore store;
   SavePlacement(*this, store);
-  SaveBarState(*this, store);
+  std::optional<FloatingBar> floating;
+  if (m_dock->Floating()) floating = FloatingBar{m_dock->Window().pos(), !m_toolBar->isHidden()};
+  SaveBarState(*this, floating, store);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

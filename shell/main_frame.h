@@ -25,6 +25,7 @@ class QToolBar;
 namespace shelfy {
 
 class CShelfyView;
+class ToolbarDock;
 struct PictureSets;
 
 namespace texts {
@@ -73,6 +74,7 @@ class CMainFrame : public QMainWindow {
   int UpdatePasses() const { return m_updatePasses; }
 
   QToolBar* ToolBar() const { return m_toolBar; }
+  ToolbarDock& Dock() const { return *m_dock; }
   QLabel* StatusPane() const { return m_statusPane; }
   QMenu* Popup(int index) const;
   // The item of a command in the menu bar, or its toolbar button's action.
@@ -125,7 +127,6 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -142,6 +143,7 @@ class CMainFrame : public QMainWindow {
   void BuildStatusBar();
   CommandState StateNow() const;
   void ScheduleUpdate();
+  void PlaceInFrame();
   void UpdatePause();
   void ShowStatusTip(const QString& tip);
   void SwitchMode(bool beginner);
@@ -162,6 +164,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<SolvabilityCheck> m_solvability;
   SolverBudget m_nextMoveBudget;
   QToolBar* m_toolBar = nullptr;
+  ToolbarDock* m_dock = nullptr;
   QLabel* m_statusPane = nullptr;
   int m_lastMenuPopup = 0;
   int m_menuBarBuilds = 0;

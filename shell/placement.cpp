@@ -1,6 +1,7 @@
 #include "placement.h"
 
 #include <QDataStream>
+#include <QPoint>
 #include <QIODevice>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
 constexpr quint16 kBarStateVersion = 1;
+constexpr quint16 kFloatingBarStateVersion = 2;
 constexpr int kToolbarStateVersion = 1;
 
 }  // namespace
@@ -73,13 +75,12 @@ InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store) {
 
 bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement) {
   if (placement.kind == InitialPlacement::kNone) return true;
-  const QWindow* handle = window.windowHandle();
-  const QMargins margins = handle ? handle->frameMargins() : QMargins();
-  const bool framed = !margins.isNull();
+  // The decoration as the widget knows it, which its move adds.
+  const QPoint decoration = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  const bool framed = window.testAttribute(Qt::WA_WState_Created) && window.frameGeometry() != window.geometry();
   // Qt's own idea of the position may still be the one inside the new
   // frame; the server's is asked for.
-  const QPoint corner =
-      framed ? window.mapToGlobal(QPoint(0, 0)) - QPoint(margins.left(), margins.top()) : window.pos();
+  const QPoint corner = framed ? window.mapToGlobal(QPoint(0, 0)) - decoration : window.pos();
   const QSize size = framed ? window.frameGeometry().size() : window.sizeHint();
   QScreen* screen = QGuiApplication::screenAt(placement.kind == InitialPlacement::kStored ? placement.corner : corner);
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -110,20 +111,22 @@ void SavePlacement(const QWidget& window, SettingsStore& store) {
   store.WriteString(Setting::kPlacement, FormatPlacement(p));
 }
 
-void SaveBarState(const QMainWindow& frame, SettingsStore& store) {
+void SaveBarState(const QMainWindow& frame, const std::optional<FloatingBar>& floating, SettingsStore& store) {
   QByteArray blob;
   {
     QDataStream out(&blob, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kBarStateMagic << kBarStateVersion << !frame.statusBar()->isHidden()
+    // A docked bar keeps the first version's bytes.
+    out << kBarStateMagic << (floating ? kFloatingBarStateVersion : kBarStateVersion) << !frame.statusBar()->isHidden()
         << frame.saveState(kToolbarStateVersion);
+    if (floating) out << floating->corner << floating->shown;
   }
   store.WriteBytes(Setting::kBarState, blob);
 }
 
-void RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
+std::optional<FloatingBar> RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
   QByteArray blob = store.ReadBytes(Setting::kBarState);
-  if (blob.isEmpty()) return;
+  if (blob.isEmpty()) return std::nullopt;
   QDataStream in(&blob, QIODevice::ReadOnly);
   in.setVersion(QDataStream::Qt_6_4);
   quint32 magic = 0;
@@ -131,9 +134,18 @@ void RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
   bool statusVisible = true;
   QByteArray bars;
   in >> magic >> version >> statusVisible >> bars;
-  if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion) return;
-  if (!frame.restoreState(bars, kToolbarStateVersion)) return;
+  if (in.status() != QDataStream::Ok || magic != kBarStateMagic) return std::nullopt;
+  if (version != kBarStateVersion && version != kFloatingBarStateVersion) return std::nullopt;
+  std::optional<FloatingBar> floating;
+  if (version == kFloatingBarStateVersion) {
+    FloatingBar bar;
+    in >> bar.corner >> bar.shown;
+    if (in.status() != QDataStream::Ok) return std::nullopt;
+    floating = bar;
+  }
+  if (!frame.restoreState(bars, kToolbarStateVersion)) return std::nullopt;
   frame.statusBar()->setVisible(statusVisible);
+  return floating;
 }
 
 }  // namespace shelfy

@@ -60,9 +60,17 @@ bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement);
 // Nothing is stored for a window that was never created.
 void SavePlacement(const QWidget& window, SettingsStore& store);
 
-// Whether the status bar shows, and where the toolbars are.
-void SaveBarState(const QMainWindow& frame, SettingsStore& store);
-// A missing or damaged value changes nothing.
-void RestoreBarState(QMainWindow& frame, const SettingsStore& store);
+// A toolbar floating in a window of its own.
+struct FloatingBar {
+  QPoint corner;
+  bool shown = true;
+};
+
+// Whether the status bar shows, where the docked toolbars are, and where
+// the toolbar floats when it does.
+void SaveBarState(const QMainWindow& frame, const std::optional<FloatingBar>& floating, SettingsStore& store);
+// A missing or damaged value changes nothing. A toolbar that floated is
+// answered, for the frame to float it again.
+std::optional<FloatingBar> RestoreBarState(QMainWindow& frame, const SettingsStore& store);
 
 }  // namespace shelfy

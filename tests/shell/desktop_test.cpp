@@ -27,6 +27,7 @@
 #include "identity.h"
 #include "main_frame.h"
 #include "shelfy_view.h"
+#include "toolbar_dock.h"
 #include "support/private_display.h"
 #include "support/scripted_asker.h"
 #include "support/test_app.h"
@@ -246,6 +247,57 @@ class DesktopFrameTest : public DesktopTest {
   }
   // Keys through the X server, to whichever window has the focus.
   void Key(const QString& keys) { Xdotool({QStringLiteral("key"), keys}); }
+  // A drag with the pointer through the X server, in steps as a hand moves.
+  void Drag(QPoint from, QPoint to) {
+    const auto at = [](QPoint p) { return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; };
+    Xdotool(at(from));
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 4; ++step) Xdotool(at(from + (to - from) * step / 4));
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+  }
+  QToolBar& Bar() { return *m_frame->ToolBar(); }
+  QWidget& Floater() { return m_frame->Dock().Window(); }
+  BarCaption& Caption() { return *Floater().findChild<BarCaption*>(); }
+  // Where a player takes the bar: the handle of a docked one, the caption
+  // of a floating one.
+  QPoint Handle() {
+    QToolBar& bar = Bar();
+    if (m_frame->Dock().Floating()) return Caption().mapToGlobal(QPoint(BarCaption::kHeight * 2, BarCaption::kHeight / 2));
+    return bar.mapToGlobal(bar.orientation() == Qt::Horizontal ? QPoint(4, bar.height() / 2) : QPoint(bar.width() / 2, 4));
+  }
+  QRect Inside() { return QRect(m_frame->mapToGlobal(QPoint(0, 0)), m_frame->size()); }
+  QPoint EdgePoint(Qt::ToolBarArea area) {
+    const QRect r = Inside();
+    const int top = r.top() + m_frame->menuBar()->height();
+    switch (area) {
+      case Qt::LeftToolBarArea:
+        return QPoint(r.left() + 4, r.center().y());
+      case Qt::RightToolBarArea:
+        return QPoint(r.right() - 4, r.center().y());
+      case Qt::BottomToolBarArea:
+        return QPoint(r.center().x(), r.bottom() - 4);
+      default:
+        return QPoint(r.center().x(), top + 4);
+    }
+  }
+  bool DockedOn(Qt::ToolBarArea area) {
+    return !m_frame->Dock().Floating() && m_frame->toolBarArea(&Bar()) == area && Bar().isVisible();
+  }
+  // The view's client area keeps its size inside a window that fits it.
+  bool ClientAreaHeld() {
+    CShelfyView& view = m_frame->View();
+    return view.size() == QSize(kClientWidth, kClientHeight) && m_frame->size() == m_frame->sizeHint() &&
+           m_frame->rect().contains(QRect(view.mapTo(m_frame.get(), QPoint(0, 0)), view.size()));
+  }
+  // The top-level windows from the bottom of the stack up.
+  QList<qulonglong> Stacking() {
+    const QString text = Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<qulonglong> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(text); it.hasNext();) ids.push_back(it.next().captured(0).toULongLong(nullptr, 16));
+    return ids;
+  }
+
   QMenu* OpenPopup() {
     QMenu* menu = nullptr;
     (void)QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible(); },
@@ -289,6 +341,90 @@ TEST_F(DesktopFrameTest, KeysWorkAgainAfterAStrayKeyInAnOpenMenu) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->View().Keyboard().Cursor() != before; }, kPatienceMs));
     EXPECT_EQ(QApplication::focusWidget(), &m_frame->View());
   }
+}
+
+TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhere) {
+  ASSERT_TRUE(DockedOn(Qt::TopToolBarArea));
+  for (Qt::ToolBarArea area : {Qt::LeftToolBarArea, Qt::BottomToolBarArea, Qt::RightToolBarArea, Qt::TopToolBarArea}) {
+    SCOPED_TRACE(area);
+    Drag(Handle(), EdgePoint(area));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DockedOn(area); }, kPatienceMs)) << m_frame->toolBarArea(&Bar());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ClientAreaHeld(); }, kPatienceMs));
+    EXPECT_EQ(Bar().orientation(),
+              area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
+  }
+
+  // Let go over the middle of the board: it floats there, with its caption.
+  const QPoint middle = m_frame->View().mapToGlobal(QPoint(kClientWidth / 2, kClientHeight / 2));
+  Drag(Handle(), middle);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClientAreaHeld(); }, kPatienceMs));
+  EXPECT_EQ(Bar().orientation(), Qt::Horizontal);
+  BarCaption* caption = &Caption();
+  EXPECT_TRUE(caption->isVisible());
+  EXPECT_EQ(Bar().window(), &Floater());
+  EXPECT_LT(caption->mapTo(&Floater(), QPoint(0, caption->height())).y(), Bar().mapTo(&Floater(), QPoint(0, 1)).y());
+  EXPECT_LE((Floater().pos() - middle).manhattanLength(), 4 * BarCaption::kHeight);
+  // Buttons still work from the floating bar.
+  int hints = 0;
+  m_frame->SetCommandHandler(kHint, [&] { ++hints; });
+  m_frame->UpdateActions();
+  QWidget* hint = Bar().widgetForAction(m_frame->ToolbarAction(kHint));
+  ASSERT_NE(hint, nullptr);
+  const QPoint button = hint->mapToGlobal(hint->rect().center());
+  Xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()), QStringLiteral("click"),
+           QStringLiteral("1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hints == 1; }, kPatienceMs));
+
+  // Dragged by its caption, it moves, and docks again on an edge.
+  const QPoint before = Floater().pos();
+  Drag(Handle(), Handle() + QPoint(40, 30));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Floater().pos() == before + QPoint(40, 30); }, kPatienceMs));
+  EXPECT_TRUE(m_frame->Dock().Floating());
+  Drag(Handle(), EdgePoint(Qt::LeftToolBarArea));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return DockedOn(Qt::LeftToolBarArea); }, kPatienceMs));
+  EXPECT_FALSE(caption->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClientAreaHeld(); }, kPatienceMs));
+
+  // Its close button hides it, and the menu item loses its check.
+  Drag(Handle(), middle);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && caption->isVisible(); }, kPatienceMs));
+  const QPoint close = caption->mapToGlobal(caption->CloseButton().center());
+  Xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()), QStringLiteral("click"),
+           QStringLiteral("1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Bar().isHidden() && !Floater().isVisible(); }, kPatienceMs));
+  m_frame->UpdateActions();
+  EXPECT_FALSE(m_frame->MenuAction(kToolbar)->isChecked());
+  m_frame->ExecuteCommand(kToolbar);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Bar().isVisible() && m_frame->Dock().Floating(); }, kPatienceMs));
+}
+
+TEST_F(DesktopFrameTest, ARestoredFloatingBarLiesAboveTheMainWindow) {
+  Drag(Handle(), m_frame->View().mapToGlobal(QPoint(100, 200)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
+  const QPoint corner = Floater().pos();
+  m_frame->close();
+  m_frame.reset();
+  Create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
+  EXPECT_EQ(Floater().pos(), corner);
+  EXPECT_TRUE(Caption().isVisible());
+  m_frame->UpdateActions();
+  EXPECT_TRUE(m_frame->MenuAction(kToolbar)->isChecked());
+  const qulonglong frame = m_frame->winId();
+  const qulonglong bar = Floater().winId();
+  QList<qulonglong> stack;
+  const auto above = [&] {
+    stack = Stacking();
+    return stack.contains(frame) && stack.contains(bar) && stack.indexOf(bar) > stack.indexOf(frame);
+  };
+  EXPECT_TRUE(QTest::qWaitFor(above, kPatienceMs)) << stack.size();
+  // Clicking the main window keeps it below its bar.
+  const QPoint board = m_frame->View().mapToGlobal(QPoint(20, kClientHeight - 20));
+  Xdotool({QStringLiteral("mousemove"), QString::number(board.x()), QString::number(board.y()), QStringLiteral("click"),
+           QStringLiteral("1")});
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), kPatienceMs));
+  EXPECT_TRUE(above());
 }
 
 }  // namespace
