@@ -358,6 +358,7 @@ TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhe
   const QPoint middle = m_frame->View().mapToGlobal(QPoint(kClientWidth / 2, kClientHeight / 2));
   Drag(Handle(), middle);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Floater(), kPatienceMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return ClientAreaHeld(); }, kPatienceMs));
   EXPECT_EQ(Bar().orientation(), Qt::Horizontal);
   BarCaption* caption = &Caption();
@@ -389,6 +390,7 @@ TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhe
   // Its close button hides it, and the menu item loses its check.
   Drag(Handle(), middle);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && caption->isVisible(); }, kPatienceMs));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Floater(), kPatienceMs));
   const QPoint close = caption->mapToGlobal(caption->CloseButton().center());
   Xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()), QStringLiteral("click"),
            QStringLiteral("1")});
@@ -402,6 +404,7 @@ TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhe
 TEST_F(DesktopFrameTest, ARestoredFloatingBarLiesAboveTheMainWindow) {
   Drag(Handle(), m_frame->View().mapToGlobal(QPoint(100, 200)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Floater(), kPatienceMs));
   const QPoint corner = Floater().pos();
   m_frame->close();
   m_frame.reset();
