@@ -336,8 +336,11 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 void CMainFrame::setVisible(bool visible) {
   // Placed before the window exists, as near as can be known then.
-  if (visible && !testAttribute(Qt::WA_WState_Created) && PlaceOnScreen(*this, m_initialPlacement)) {
-    m_initialPlacement = {};
+  if (visible && !testAttribute(Qt::WA_WState_Created) && m_initialPlacement.kind != InitialPlacement::kNone) {
+    // The size the window shows with, bars and all.
+    ensurePolished();
+    layout()->activate();
+    if (PlaceOnScreen(*this, m_initialPlacement)) m_initialPlacement = {};
   }
   QMainWindow::setVisible(visible);
 }
@@ -346,9 +349,15 @@ void CMainFrame::PlaceInFrame() {
   // The window manager's decoration is known after the window is framed,
   // with a move, an activation or a paint, whichever comes first: the
   // frame's corner is placed once more with its real size.
-  if (m_initialPlacement.kind != InitialPlacement::kNone && frameGeometry() != geometry()) {
-    PlaceOnScreen(*this, std::exchange(m_initialPlacement, {}));
-  }
+  const QWindow* handle = windowHandle();
+  if (m_initialPlacement.kind == InitialPlacement::kNone || !handle || !handle->isExposed()) return;
+  const QMargins margins = handle->frameMargins();
+  if (margins.isNull()) return;
+  // Qt moves a window placed before it was framed once it hears of the
+  // decoration itself; until it has (or the window is active, when it has
+  // no more to do), the window is left alone.
+  const bool heard = geometry().topLeft() - frameGeometry().topLeft() == QPoint(margins.left(), margins.top());
+  if (heard || isActiveWindow()) PlaceOnScreen(*this, std::exchange(m_initialPlacement, {}));
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

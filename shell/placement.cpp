@@ -75,13 +75,19 @@ InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store) {
 
 bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement) {
   if (placement.kind == InitialPlacement::kNone) return true;
-  // The decoration as the widget knows it, which its move adds.
-  const QPoint decoration = window.geometry().topLeft() - window.frameGeometry().topLeft();
-  const bool framed = window.testAttribute(Qt::WA_WState_Created) && window.frameGeometry() != window.geometry();
+  // The decoration as the window system tells it now, and as the widget
+  // last heard of it (which its move adds).
+  const QWindow* handle = window.testAttribute(Qt::WA_WState_Created) ? window.windowHandle() : nullptr;
+  const QMargins margins = handle ? handle->frameMargins() : QMargins();
+  const bool framed = !margins.isNull();
+  const QPoint decoration(margins.left(), margins.top());
+  const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
   // Qt's own idea of the position may still be the one inside the new
   // frame; the server's is asked for.
   const QPoint corner = framed ? window.mapToGlobal(QPoint(0, 0)) - decoration : window.pos();
-  const QSize size = framed ? window.frameGeometry().size() : window.sizeHint();
+  // The window's size is its size hint (a fixed size), also before the
+  // first layout has given it that size.
+  const QSize size = window.sizeHint().grownBy(margins);
   QScreen* screen = QGuiApplication::screenAt(placement.kind == InitialPlacement::kStored ? placement.corner : corner);
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return true;
@@ -94,7 +100,7 @@ bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement) {
     at.setX(std::clamp(placement.corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
     at.setY(std::clamp(placement.corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
   }
-  if (at != corner) window.move(at);
+  if (at != corner) window.move(framed ? at + decoration - known : at);
   return framed;
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
