@@ -307,7 +307,9 @@ void CMainFrame::ShowStatusTip(const QString& tip) {
 }
 
 bool CMainFrame::event(QEvent* event) {
-  if (m_initialPlacement.kind != InitialPlacement::kNone && testAttribute(Qt::WA_WState_Created)) PlaceInFrame();
+  // Events come from the view's creation too, before the members below it
+  // exist; the window is created only later.
+  if (testAttribute(Qt::WA_WState_Created) && m_initialPlacement.kind != InitialPlacement::kNone) PlaceInFrame();
   if (event->type() == QEvent::StatusTip) {
     ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
