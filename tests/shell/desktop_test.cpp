@@ -18,10 +18,13 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <sys/types.h>
 
 #include "command_table.h"
 #include "identity.h"
@@ -82,6 +85,13 @@ Desktop& TheDesktop() {
       }
       d->windowManager.waitForFinished(50);
     }
+    // The server and the window manager end with the test process.
+    static const qint64 pids[] = {d->windowManager.processId(), d->server.processId()};
+    std::atexit([] {
+      for (qint64 pid : pids) {
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+      }
+    });
     qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("WAYLAND_DISPLAY");
