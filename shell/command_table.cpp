@@ -97,11 +97,12 @@ const Command kCommands[] = {
      kNextMove},
 };
 
+// The check goes with the editor's items, above the separator before exit.
 constexpr AddedMenuEntry kAddedMenuEntries[] = {
-    {0, kSeparator},
-    {0, kCheckSolvable},
-    {2, kSeparator},
-    {2, kNextMove},
+    {0, kSeparator, 14},
+    {0, kCheckSolvable, 14},
+    {2, kSeparator, kPopupEnd},
+    {2, kNextMove, kPopupEnd},
 };
 
 constexpr CommandShortcut kShortcuts[] = {
@@ -146,6 +147,25 @@ std::span<const int> ToolbarLayout() { return kToolbarLayout; }
 std::span<const AddedMenuEntry> AddedMenuEntries() { return kAddedMenuEntries; }
 std::span<const CommandShortcut> CommandShortcuts() { return kShortcuts; }
 
+std::vector<PopupItem> PopupItems(int popup) {
+  std::vector<PopupItem> items;
+  if (popup < 0 || popup >= kPopupCount) return items;
+  const MenuPopup& p = kPopups[static_cast<std::size_t>(popup)];
+  const auto addedBefore = [&](int before) {
+    int place = kMenuEntries;
+    for (const AddedMenuEntry& added : kAddedMenuEntries) {
+      if (added.popup == popup && added.before == before) items.push_back({added.id, place});
+      ++place;
+    }
+  };
+  for (int i = p.first; i < p.end; ++i) {
+    addedBefore(i);
+    items.push_back({kMenu[static_cast<std::size_t>(i)], i});
+  }
+  addedBefore(kPopupEnd);
+  return items;
+}
+
 const char* ShortcutFor(int id) {
   for (const CommandShortcut& s : kShortcuts) {
     if (s.id == id) return s.keys;
@@ -186,16 +206,9 @@ bool MnemonicMatches(int id, char16_t typed) {
 }  // namespace
 
 int MnemonicPosition(int popup, char16_t typed) {
-  if (popup < 0 || popup >= kPopupCount) return -1;
-  const MenuPopup& p = kPopups[static_cast<std::size_t>(popup)];
-  for (int i = p.first; i < p.end; ++i) {
-    if (MnemonicMatches(kMenu[static_cast<std::size_t>(i)], typed)) return i - p.first;
-  }
-  int position = p.end - p.first;
-  for (const AddedMenuEntry& added : kAddedMenuEntries) {
-    if (added.popup != popup) continue;
-    if (MnemonicMatches(added.id, typed)) return position;
-    ++position;
+  const std::vector<PopupItem> items = PopupItems(popup);
+  for (std::size_t position = 0; position < items.size(); ++position) {
+    if (MnemonicMatches(items[position].id, typed)) return static_cast<int>(position);
   }
   return -1;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "command_state.h"
 
@@ -92,13 +93,27 @@ const std::array<MenuPopup, kPopupCount>& Popups();
 // The toolbar from left to right; kSeparator marks a separator.
 std::span<const int> ToolbarLayout();
 
-// Items after a pop-up's table entries, in order; kSeparator marks a
-// separator. They keep every table entry at its place.
+// Items beside a pop-up's table entries, in order; kSeparator marks a
+// separator. Each goes before the table entry `before` (an index in
+// MenuTable()), or after the last one for kPopupEnd, so that a group such as
+// exit stays last.
+inline constexpr int kPopupEnd = -1;
 struct AddedMenuEntry {
   int popup;
   int id;
+  int before;
 };
 std::span<const AddedMenuEntry> AddedMenuEntries();
+
+// One item of a pop-up as it is built: its command id (or kSeparator) and
+// its place, the table index for a table entry and kMenuEntries + k for the
+// k-th added entry.
+struct PopupItem {
+  int id;
+  int place;
+  friend bool operator==(const PopupItem&, const PopupItem&) = default;
+};
+std::vector<PopupItem> PopupItems(int popup);
 
 // The common key of a command, in QKeySequence's portable text.
 struct CommandShortcut {

@@ -12,6 +12,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QWindow>
+
+#include <utility>
 
 #include "about_dialog.h"
 #include "identity.h"
@@ -20,6 +23,7 @@
 #include "resource_paths.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
+#include "toolbar_dock.h"
 
 #ifndef SHELFY_WEB_PAGE
 #error "SHELFY_WEB_PAGE comes from the build (shell/CMakeLists.txt)"
@@ -76,7 +80,10 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // bars, wherever they are.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   m_initialPlacement = RestorePlacement(*this, SettingsStore());
-  RestoreBarState(*this, SettingsStore());
+  if (const std::optional<FloatingBar> floating = RestoreBarState(*this, SettingsStore())) {
+    m_dock->Float(floating->corner);
+    if (!floating->shown) m_toolBar->hide();
+  }
   UpdatePause();
   m_view->setFocus();
 }
@@ -150,6 +157,7 @@ void CMainFrame::BuildToolbar() {
     m_toolbarActions[id] = action;
   }
   addToolBar(Qt::TopToolBarArea, m_toolBar);
+  m_dock = new ToolbarDock(*this, *m_toolBar);
   connect(m_toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::ScheduleUpdate);
 }
 
@@ -184,28 +192,16 @@ void CMainFrame::BuildMenuBar() {
   bar->removeEventFilter(this);
   bar->installEventFilter(this);
 
-  const auto& table = MenuTable();
   for (int p = 0; p < kPopupCount; ++p) {
     const MenuPopup& popup = Popups()[static_cast<std::size_t>(p)];
     auto* menu = new MnemonicMenu(p, QString::fromUtf8(popup.title), bar);
     menu->setStyle(m_menuStyle.get());
-    for (int i = popup.first; i < popup.end; ++i) {
-      const int id = table[static_cast<std::size_t>(i)];
-      if (id == kSeparator) {
-        menu->addSeparator();
-        continue;
-      }
-      AddMenuItem(menu, id, i);
-    }
-    int place = kMenuEntries;
-    for (const AddedMenuEntry& added : AddedMenuEntries()) {
-      if (added.popup != p) continue;
-      if (added.id == kSeparator) {
+    for (const PopupItem& item : PopupItems(p)) {
+      if (item.id == kSeparator) {
         menu->addSeparator();
       } else {
-        AddMenuItem(menu, added.id, place);
+        AddMenuItem(menu, item.id, item.place);
       }
-      ++place;
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
@@ -316,6 +312,9 @@ void CMainFrame::ShowStatusTip(const QString& tip) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  // Events come from the view's creation too, before the members below it
+  // exist; the window is created only later.
+  if (testAttribute(Qt::WA_WState_Created) && m_initialPlacement.kind != InitialPlacement::kNone) PlaceInFrame();
   if (event->type() == QEvent::StatusTip) {
     ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
@@ -342,12 +341,35 @@ void CMainFrame::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) UpdatePause();
 }
 
+void CMainFrame::setVisible(bool visible) {
+  // Placed before the window exists, as near as can be known then.
+  if (visible && !testAttribute(Qt::WA_WState_Created) && m_initialPlacement.kind != InitialPlacement::kNone) {
+    // The size the window shows with, bars and all.
+    ensurePolished();
+    layout()->activate();
+    if (PlaceOnScreen(*this, m_initialPlacement)) m_initialPlacement = {};
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void CMainFrame::PlaceInFrame() {
+  // The window manager's decoration is known after the window is framed,
+  // with a move, an activation or a paint, whichever comes first: the
+  // frame's corner is placed once more with its real size.
+  const QWindow* handle = windowHandle();
+  if (m_initialPlacement.kind == InitialPlacement::kNone || !handle || !handle->isExposed()) return;
+  const QMargins margins = handle->frameMargins();
+  if (margins.isNull()) return;
+  // Qt moves a window placed before it was framed once it hears of the
+  // decoration itself; until it has (or the window is active, when it has
+  // no more to do), the window is left alone.
+  const bool heard = geometry().topLeft() - frameGeometry().topLeft() == QPoint(margins.left(), margins.top());
+  if (heard || isActiveWindow()) PlaceOnScreen(*this, std::exchange(m_initialPlacement, {}));
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (m_initialPlacement != InitialPlacement::kNone && !event->spontaneous()) {
-    PlaceOnScreen(*this, m_initialPlacement);
-    m_initialPlacement = InitialPlacement::kNone;
-  }
+  m_dock->FrameShown();
   UpdatePause();
   ScheduleUpdate();
 }
@@ -364,7 +386,9 @@ void CMainFrame::UpdatePause() {
 void CMainFrame::StoreWindowState() {
   SettingsStore store;
   SavePlacement(*this, store);
-  SaveBarState(*this, store);
+  std::optional<FloatingBar> floating;
+  if (m_dock->Floating()) floating = FloatingBar{m_dock->Window().pos(), !m_toolBar->isHidden()};
+  SaveBarState(*this, floating, store);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

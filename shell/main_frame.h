@@ -26,6 +26,7 @@ namespace shelfy {
 
 class CShelfyView;
 class HelpLauncher;
+class ToolbarDock;
 struct PictureSets;
 
 namespace texts {
@@ -74,6 +75,7 @@ class CMainFrame : public QMainWindow {
   int UpdatePasses() const { return m_updatePasses; }
 
   QToolBar* ToolBar() const { return m_toolBar; }
+  ToolbarDock& Dock() const { return *m_dock; }
   QLabel* StatusPane() const { return m_statusPane; }
   QMenu* Popup(int index) const;
   // The item of a command in the menu bar, or its toolbar button's action.
@@ -132,6 +134,7 @@ class CMainFrame : public QMainWindow {
  public:
   // The placement and the bars into the settings store, as closing does.
   void StoreWindowState();
+  void setVisible(bool visible) override;
 
  private:
   void BuildMenuBar();
@@ -141,6 +144,7 @@ class CMainFrame : public QMainWindow {
   void BuildStatusBar();
   CommandState StateNow() const;
   void ScheduleUpdate();
+  void PlaceInFrame();
   void UpdatePause();
   void ShowStatusTip(const QString& tip);
   void SwitchMode(bool beginner);
@@ -162,13 +166,14 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<SolvabilityCheck> m_solvability;
   SolverBudget m_nextMoveBudget;
   QToolBar* m_toolBar = nullptr;
+  ToolbarDock* m_dock = nullptr;
   QLabel* m_statusPane = nullptr;
   int m_lastMenuPopup = 0;
   int m_menuBarBuilds = 0;
   int m_updatePasses = 0;
   bool m_updateQueued = false;
   bool m_closing = false;
-  InitialPlacement m_initialPlacement = InitialPlacement::kNone;
+  InitialPlacement m_initialPlacement;
 };
 
 }  // namespace shelfy

@@ -1,6 +1,8 @@
 #include "owner_drawn_menu.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
@@ -209,6 +211,12 @@ void MnemonicMenu::keyPressEvent(QKeyEvent* event) {
   // which runs nothing.
   if (position < 0 || position >= items.size() || !items[position]->isEnabled()) {
     close();
+    // The whole menu closes, as after a click elsewhere: the bar lets go of
+    // the keyboard and the window's keys work again.
+    if (auto* bar = qobject_cast<QMenuBar*>(parentWidget())) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(bar, &escape);
+    }
     return;
   }
   // Run the item the way Return would, so the whole menu closes as after a click.

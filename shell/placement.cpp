@@ -1,11 +1,13 @@
 #include "placement.h"
 
 #include <QDataStream>
+#include <QPoint>
 #include <QIODevice>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr quint32 kBarStateMagic = 0x53424152;  // "SBAR"
 constexpr quint16 kBarStateVersion = 1;
+constexpr quint16 kFloatingBarStateVersion = 2;
 constexpr int kToolbarStateVersion = 1;
 
 }  // namespace
@@ -61,35 +64,44 @@ QString FormatPlacement(const WindowPlacement& p) {
 
 InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store) {
   const QString stored = store.ReadString(Setting::kPlacement);
-  if (stored.isEmpty()) return InitialPlacement::kCentred;
+  if (stored.isEmpty()) return {InitialPlacement::kCentred, {}};
   const std::optional<WindowPlacement> placement = ParsePlacement(stored);
-  if (!placement) return InitialPlacement::kNone;
+  if (!placement) return {};
   // The stored right and bottom give way to the standard size.
-  window.move(placement->left, placement->top);
-  return InitialPlacement::kStored;
+  const QPoint corner(placement->left, placement->top);
+  window.move(corner);
+  return {InitialPlacement::kStored, corner};
 }
 
-void PlaceOnScreen(QWidget& window, InitialPlacement placement) {
-  if (placement == InitialPlacement::kNone) return;
-  // Before the first show the frame's decoration is not known yet; the
-  // first show places the window again with it.
-  const QRect frame = window.frameGeometry().isValid() && window.testAttribute(Qt::WA_WState_Created)
-                          ? window.frameGeometry()
-                          : QRect(window.pos(), window.sizeHint());
-  const QPoint offset = window.pos() - frame.topLeft();
-  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement) {
+  if (placement.kind == InitialPlacement::kNone) return true;
+  // The decoration as the window system tells it now, and as the widget
+  // last heard of it (which its move adds).
+  const QWindow* handle = window.testAttribute(Qt::WA_WState_Created) ? window.windowHandle() : nullptr;
+  const QMargins margins = handle ? handle->frameMargins() : QMargins();
+  const bool framed = !margins.isNull();
+  const QPoint decoration(margins.left(), margins.top());
+  const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  // Qt's own idea of the position may still be the one inside the new
+  // frame; the server's is asked for.
+  const QPoint corner = framed ? window.mapToGlobal(QPoint(0, 0)) - decoration : window.pos();
+  // The window's size is its size hint (a fixed size), also before the
+  // first layout has given it that size.
+  const QSize size = window.sizeHint().grownBy(margins);
+  QScreen* screen = QGuiApplication::screenAt(placement.kind == InitialPlacement::kStored ? placement.corner : corner);
   if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
+  if (!screen) return true;
   const QRect area = screen->availableGeometry();
-  QPoint at = frame.topLeft();
-  if (placement == InitialPlacement::kCentred) {
-    at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  QPoint at;
+  if (placement.kind == InitialPlacement::kCentred) {
+    at = area.center() - QPoint(size.width() / 2, size.height() / 2);
   } else {
     // Kept where the player can reach it, as after a monitor was unplugged.
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    at.setX(std::clamp(placement.corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(placement.corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
   }
-  window.move(at + offset);
+  if (at != corner) window.move(framed ? at + decoration - known : at);
+  return framed;
 }
 
 void SavePlacement(const QWidget& window, SettingsStore& store) {
@@ -105,20 +117,22 @@ void SavePlacement(const QWidget& window, SettingsStore& store) {
   store.WriteString(Setting::kPlacement, FormatPlacement(p));
 }
 
-void SaveBarState(const QMainWindow& frame, SettingsStore& store) {
+void SaveBarState(const QMainWindow& frame, const std::optional<FloatingBar>& floating, SettingsStore& store) {
   QByteArray blob;
   {
     QDataStream out(&blob, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kBarStateMagic << kBarStateVersion << !frame.statusBar()->isHidden()
+    // A docked bar keeps the first version's bytes.
+    out << kBarStateMagic << (floating ? kFloatingBarStateVersion : kBarStateVersion) << !frame.statusBar()->isHidden()
         << frame.saveState(kToolbarStateVersion);
+    if (floating) out << floating->corner << floating->shown;
   }
   store.WriteBytes(Setting::kBarState, blob);
 }
 
-void RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
+std::optional<FloatingBar> RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
   QByteArray blob = store.ReadBytes(Setting::kBarState);
-  if (blob.isEmpty()) return;
+  if (blob.isEmpty()) return std::nullopt;
   QDataStream in(&blob, QIODevice::ReadOnly);
   in.setVersion(QDataStream::Qt_6_4);
   quint32 magic = 0;
@@ -126,9 +140,18 @@ void RestoreBarState(QMainWindow& frame, const SettingsStore& store) {
   bool statusVisible = true;
   QByteArray bars;
   in >> magic >> version >> statusVisible >> bars;
-  if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion) return;
-  if (!frame.restoreState(bars, kToolbarStateVersion)) return;
+  if (in.status() != QDataStream::Ok || magic != kBarStateMagic) return std::nullopt;
+  if (version != kBarStateVersion && version != kFloatingBarStateVersion) return std::nullopt;
+  std::optional<FloatingBar> floating;
+  if (version == kFloatingBarStateVersion) {
+    FloatingBar bar;
+    in >> bar.corner >> bar.shown;
+    if (in.status() != QDataStream::Ok) return std::nullopt;
+    floating = bar;
+  }
+  if (!frame.restoreState(bars, kToolbarStateVersion)) return std::nullopt;
   frame.statusBar()->setVisible(statusVisible);
+  return floating;
 }
 
 }  // namespace shelfy

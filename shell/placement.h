@@ -3,6 +3,7 @@
 // left:top:right:bottom", each read as C's "%i" reads it.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -39,22 +40,37 @@ std::optional<WindowPlacement> ParsePlacement(const QString& text);
 QString FormatPlacement(const WindowPlacement& placement);
 
 // What the window's first show does with its position.
-enum class InitialPlacement {
-  kNone,     // the stored value could not be read: where the window system puts it
-  kCentred,  // nothing stored: centred on the screen
-  kStored,   // kept on the screen it was stored on
+struct InitialPlacement {
+  enum Kind {
+    kNone,     // the stored value could not be read: where the window system puts it
+    kCentred,  // nothing stored: centred on the screen
+    kStored,   // the frame's corner where it was stored, kept on the screen
+  };
+  Kind kind = kNone;
+  QPoint corner;  // the stored corner of the frame
 };
 
 // Moves the window to the stored position, if any; its size is its own.
 InitialPlacement RestorePlacement(QWidget& window, const SettingsStore& store);
-// The first show's move, once the window's frame is known.
-void PlaceOnScreen(QWidget& window, InitialPlacement placement);
+// Moves the window's frame to its first place: before the first show, and
+// once more when the window manager has put its decoration around it (a
+// window placed before its decoration is known has its client area there).
+// False while that decoration is not known yet.
+bool PlaceOnScreen(QWidget& window, const InitialPlacement& placement);
 // Nothing is stored for a window that was never created.
 void SavePlacement(const QWidget& window, SettingsStore& store);
 
-// Whether the status bar shows, and where the toolbars are.
-void SaveBarState(const QMainWindow& frame, SettingsStore& store);
-// A missing or damaged value changes nothing.
-void RestoreBarState(QMainWindow& frame, const SettingsStore& store);
+// A toolbar floating in a window of its own.
+struct FloatingBar {
+  QPoint corner;
+  bool shown = true;
+};
+
+// Whether the status bar shows, where the docked toolbars are, and where
+// the toolbar floats when it does.
+void SaveBarState(const QMainWindow& frame, const std::optional<FloatingBar>& floating, SettingsStore& store);
+// A missing or damaged value changes nothing. A toolbar that floated is
+// answered, for the frame to float it again.
+std::optional<FloatingBar> RestoreBarState(QMainWindow& frame, const SettingsStore& store);
 
 }  // namespace shelfy

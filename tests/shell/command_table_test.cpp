@@ -173,7 +173,9 @@ TEST(CommandTableTest, MnemonicsMatchThePlaceInTheOpenPopup) {
     int position;
   };
   const Case cases[] = {
-      {0, u'O', 2}, {0, u'o', 2}, {0, u'N', 0}, {0, u'X', 15}, {0, u'x', 15}, {0, u'D', 13},
+      {0, u'O', 2}, {0, u'o', 2}, {0, u'N', 0}, {0, u'X', 17}, {0, u'x', 17}, {0, u'D', 13},
+      // The added check sits between the design items and exit.
+      {0, u'K', 15}, {0, u'k', 15}, {2, u'N', 8},
       {0, u'Z', -1}, {0, u'1', -1}, {0, u' ', -1},
       // "(&E)" twice in the View menu: the first wins.
       {2, u'E', 4}, {2, u'e', 4}, {2, u'H', 6}, {2, u'T', 0},

@@ -24,6 +24,7 @@
 #include "help_window.h"
 #include "main_frame.h"
 #include "placement.h"
+#include "toolbar_dock.h"
 #include "settings_store.h"
 #include "support/shown_frame.h"
 #include "support/test_app.h"
@@ -188,13 +189,15 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
   QTest::mousePress(window, Qt::LeftButton, {}, grip);
   QTest::mouseMove(window, grip + QPoint(200, 250));
   QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(200, 250));
-  ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isFloating(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame->Dock().Floating(); }, 10000));
   ExpectClientAreaHeld("floating");
   EXPECT_LT(m_frame->height(), top.height());
   // A floating toolbar still puts its status texts into the frame's pane.
   QToolButton* goal = Button(kGoal);
-  ASSERT_EQ(goal->window(), bar);
-  QTest::mouseMove(bar->windowHandle(), goal->mapTo(bar, goal->rect().center()));
+  QWidget* floating = &m_frame->Dock().Window();
+  ASSERT_EQ(goal->window(), floating);
+  ASSERT_NE(floating, m_frame.get());
+  QTest::mouseMove(floating->windowHandle(), goal->mapTo(floating, goal->rect().center()));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return m_frame->StatusPane()->text() == QStringLiteral("目標の本の配置を表示あるいは非表示にします"); }, 2000));
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <numeric>
 #include <optional>
 
 #include "main_frame.h"
@@ -353,23 +354,31 @@ TEST_F(MenuBarTest, BuiltFromTheTable) {
     EXPECT_EQ(bar->actions()[p]->text(), QString::fromUtf8(popup.title));
     QMenu* menu = bar->actions()[p]->menu();
     ASSERT_EQ(menu, m_frame->Popup(p));
-    std::vector<int> added;
-    for (const AddedMenuEntry& a : AddedMenuEntries()) {
-      if (a.popup == p) added.push_back(a.id);
-    }
-    ASSERT_EQ(menu->actions().size(), popup.end - popup.first + static_cast<qsizetype>(added.size()));
-    // Added items come after every table entry.
-    for (std::size_t k = 0; k < added.size(); ++k) {
-      QAction* a = menu->actions()[popup.end - popup.first + static_cast<qsizetype>(k)];
-      if (added[k] == kSeparator) {
-        EXPECT_TRUE(a->isSeparator());
+    // Table entries in their order, the added ones where the table puts them.
+    const std::vector<PopupItem> items = PopupItems(p);
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(items.size()));
+    std::vector<int> tableOrder;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      QAction* a = menu->actions()[static_cast<qsizetype>(k)];
+      if (items[k].place < kMenuEntries) tableOrder.push_back(items[k].place);
+      if (items[k].id == kSeparator) {
+        EXPECT_TRUE(a->isSeparator()) << p << " " << k;
       } else {
-        EXPECT_EQ(a, m_frame->MenuAction(added[k]));
-        EXPECT_EQ(a->text(), QString::fromUtf8(FindCommand(added[k])->text));
+        EXPECT_EQ(a, m_frame->MenuAction(items[k].id));
+        EXPECT_EQ(a->data().toInt(), items[k].place);
+        EXPECT_EQ(a->text(), QString::fromUtf8(FindCommand(items[k].id)->text));
       }
     }
-    for (int i = popup.first; i < popup.end; ++i) {
-      QAction* a = menu->actions()[i - popup.first];
+    std::vector<int> expectedOrder(static_cast<std::size_t>(popup.end - popup.first));
+    std::iota(expectedOrder.begin(), expectedOrder.end(), popup.first);
+    EXPECT_EQ(tableOrder, expectedOrder) << p;
+    std::size_t addedCount = 0;
+    for (const AddedMenuEntry& a : AddedMenuEntries()) addedCount += a.popup == p ? 1 : 0;
+    EXPECT_EQ(items.size(), expectedOrder.size() + addedCount) << p;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      if (items[k].place >= kMenuEntries) continue;
+      const int i = items[k].place;
+      QAction* a = menu->actions()[static_cast<qsizetype>(k)];
       const int id = MenuTable()[static_cast<std::size_t>(i)];
       if (id == kSeparator) {
         EXPECT_TRUE(a->isSeparator()) << i;
@@ -388,6 +397,25 @@ TEST_F(MenuBarTest, BuiltFromTheTable) {
       }
     }
   }
+}
+
+TEST_F(MenuBarTest, ExitStaysLastWithTheAddedCheckAboveIt) {
+  const QList<QAction*> game = m_frame->Popup(0)->actions();
+  ASSERT_GE(game.size(), 5);
+  const auto fromEnd = [&](qsizetype k) { return game[game.size() - 1 - k]; };
+  EXPECT_EQ(fromEnd(0), m_frame->MenuAction(kExit));
+  EXPECT_TRUE(fromEnd(1)->isSeparator());
+  EXPECT_EQ(fromEnd(2), m_frame->MenuAction(kCheckSolvable));
+  EXPECT_TRUE(fromEnd(3)->isSeparator());
+  EXPECT_EQ(fromEnd(4), m_frame->MenuAction(kResetDesign));
+  EXPECT_EQ(m_frame->Popup(2)->actions().back(), m_frame->MenuAction(kNextMove));
+  // Typed, exit's letter still reaches exit at its new place.
+  int exits = 0;
+  m_frame->SetCommandHandler(kExit, [&] { ++exits; });
+  QMenu* menu = OpenGameMenu();
+  ASSERT_EQ(menu, m_frame->Popup(0));
+  QTest::keyClick(menu, Qt::Key_X);
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(MenuBarTest, TypedMnemonicRunsTheItemAtItsPlaceInEitherCase) {
