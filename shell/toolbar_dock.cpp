@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -91,6 +92,14 @@ void ToolbarDock::Float(QPoint corner) {
   m_bar.setOrientation(Qt::Horizontal);
   m_bar.setVisible(shown);
   m_window->adjustSize();
+  // A bar let go near the screen's edge, or restored on a smaller screen,
+  // stays whole on the screen.
+  if (const QScreen* screen = QGuiApplication::screenAt(corner) ? QGuiApplication::screenAt(corner) : m_frame.screen()) {
+    const QRect room = screen->availableGeometry();
+    const QSize size = m_window->size();
+    corner.setX(std::clamp(corner.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    corner.setY(std::clamp(corner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+  }
   m_window->move(corner);
   if (shown && m_frame.isVisible()) {
     m_window->show();

@@ -200,6 +200,10 @@ TEST_F(FrameTest, ClientAreaStaysFixedWhereverTheBarsGo) {
   QTest::mouseMove(floating->windowHandle(), goal->mapTo(floating, goal->rect().center()));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return m_frame->StatusPane()->text() == QStringLiteral("目標の本の配置を表示あるいは非表示にします"); }, 2000));
+  // Let go by the screen's corner, the floating bar stays whole on the screen.
+  const QRect room = m_frame->screen()->availableGeometry();
+  m_frame->Dock().Float(room.bottomRight() - QPoint(10, 10));
+  EXPECT_TRUE(room.contains(floating->geometry())) << floating->geometry().x() << "," << floating->geometry().y();
 }
 
 TEST_F(FrameTest, StoredPlacementGivesTheCornerWithTheStandardSize) {
