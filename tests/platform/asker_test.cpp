@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -121,7 +122,9 @@ QString StartFolder(const std::function<QString()>& ask, const QString& file, QS
         return;
       }
       name->setText(file);
-      QTest::keyClick(name, Qt::Key_Return);
+      // Accepted as Enter would accept it; the key itself may go to the name
+      // completer's list when the folder's listing comes in late.
+      static_cast<QDialog*>(dialog)->accept();
     }
   });
   timer.start();
@@ -177,18 +180,21 @@ TEST_F(AskerTest, SavingOverAFileAsksAndNoGoesBackToTheChooser) {
       [&](QWidget* w) {
         auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setText(QStringLiteral("x"));
-        QTest::keyClick(name, Qt::Key_Return);
+        static_cast<QDialog*>(w)->accept();
       },
-      [&](QWidget* w) { QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); },
+      // The buttons are pressed, not their keys: a key goes by the active
+      // window, which may still be the chooser for a moment.
+      [&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); },
       [&](QWidget* w) {
         auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setText(existing);
-        QTest::keyClick(name, Qt::Key_Return);
+        static_cast<QDialog*>(w)->accept();
       },
-      [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Y, Qt::AltModifier); },
+      [&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); },
   };
   std::size_t next = 0;
-  QWidget* last = nullptr;
+  // A guarded pointer: the next modal window may be made where the last one was.
+  QPointer<QWidget> last;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
