@@ -97,18 +97,26 @@ class DesktopIntegrationTest : public ::testing::Test {
   QString Data(const QString& relative) const { return m_folders.dataHome + QLatin1Char('/') + relative; }
   QString Installed(const QString& relative) const { return m_folders.dataDirs.front() + QLatin1Char('/') + relative; }
 
-  // Runs a desktop tool the way a desktop session would see our folders.
-  QString Tool(const QString& program, const QStringList& arguments) const {
-    const QString path = QStandardPaths::findExecutable(program);
-    EXPECT_FALSE(path.isEmpty()) << program.toStdString() << " is missing (scripts/setup.sh installs it)";
-    if (path.isEmpty()) return {};
+  // A session that sees our folders, on the desktop `desktop` (none when
+  // empty), with a display when one is asked for.
+  QProcessEnvironment SessionEnvironment(const QString& desktop, bool display) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
-      environment.remove(QString::fromLatin1(desktop));
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    if (!desktop.isEmpty()) environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    if (display && !environment.contains(QStringLiteral("DISPLAY"))) {
+      environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
     }
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folders.dataHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folders.configHome);
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_folders.dataDirs.join(QLatin1Char(':')) + QStringLiteral(":/usr/share"));
+    return environment;
+  }
+
+  // Runs a tool found on PATH in that environment; its output.
+  static QString RunIn(const QProcessEnvironment& environment, const QString& path, const QString& program,
+                       const QStringList& arguments) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(path, arguments);
@@ -117,25 +125,20 @@ class DesktopIntegrationTest : public ::testing::Test {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
   }
 
+  // Runs a desktop tool the way a desktop session would see our folders.
+  QString Tool(const QString& program, const QStringList& arguments) const {
+    const QString path = QStandardPaths::findExecutable(program);
+    EXPECT_FALSE(path.isEmpty()) << program.toStdString() << " is missing (scripts/setup.sh installs it)";
+    if (path.isEmpty()) return {};
+    return RunIn(SessionEnvironment(QString(), false), path, program, arguments);
+  }
+
   // As Tool, in a session with a display (xdg-open opens files only there;
   // nothing here connects to it) and the desktop `desktop` (none when empty).
   void ToolOn(const QString& desktop, const QString& program, const QStringList& arguments) const {
     const QString path = QStandardPaths::findExecutable(program);
     ASSERT_FALSE(path.isEmpty()) << program.toStdString() << " is missing (scripts/setup.sh installs it)";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
-    if (!desktop.isEmpty()) environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
-    if (!environment.contains(QStringLiteral("DISPLAY"))) environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folders.dataHome);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folders.configHome);
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_folders.dataDirs.join(QLatin1Char(':')) + QStringLiteral(":/usr/share"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(path, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    RunIn(SessionEnvironment(desktop, true), path, program, arguments);
   }
 
   void RunRefresh(const Registration& registration) const {
