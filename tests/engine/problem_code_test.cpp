@@ -53,22 +53,26 @@ TEST(ProblemCode, EdgeArrangementsComeBack) {
 
 TEST(ProblemCode, ReadsAsTypedFromAPicture) {
   CellArray a = Flat();
-  a[0] = P;
+  // The first three cells are the number 32, written "10".
+  a[0] = 0;
+  a[1] = 3;
+  a[2] = 2;
   a[7] = 6;
-  a[30] = 1;
-  a[31] = 0;
+  a[30] = P;
   const std::string code = EncodeProblemCode(a);
+  ASSERT_EQ(code.substr(8, 2), "10");
   std::string lower;
   for (const char c : code) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   std::string grouped = "  " + code.substr(0, 8);
   for (std::size_t i = 8; i < code.size(); i += 5) grouped += code.substr(i, 5) + (i + 5 < code.size() ? "- " : "");
   grouped += "\n";
-  std::string misread = code;
-  for (std::size_t i = 8; i < misread.size(); ++i) {
-    if (misread[i] == '1') misread[i] = 'l';
-    else if (misread[i] == '0') misread[i] = 'O';
-  }
-  for (const std::string& typed : {lower, grouped, misread}) {
+  const auto misread = [&](char one, char zero) {
+    std::string s = code;
+    s[8] = one;
+    s[9] = zero;
+    return s;
+  };
+  for (const std::string& typed : {lower, grouped, misread('l', 'O'), misread('I', 'o'), misread('L', 'o'), misread('i', 'O')}) {
     const CodeReading r = DecodeProblemCode(typed);
     ASSERT_EQ(r.error, CodeError::kNone) << typed;
     EXPECT_EQ(*r.cells, a) << typed;
