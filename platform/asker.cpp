@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "fitted_message_box.h"
 
@@ -58,6 +59,12 @@ QString MessageBoxAsker::ChooseOpenFile(const FileChoice& choice) {
   QFileDialog dialog(m_parent, choice.title, ChooserStartFolder(choice.folder), choice.filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  QList<QUrl> places = dialog.sidebarUrls();
+  for (const QString& folder : choice.places) {
+    const QUrl url = QUrl::fromLocalFile(folder);
+    if (!places.contains(url)) places.append(url);
+  }
+  dialog.setSidebarUrls(places);
   return PickedFile(dialog);
 }
 

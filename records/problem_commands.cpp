@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "collection_copy.h"
 #include "game.h"
 #include "editor.h"
 #include "problem_code.h"
@@ -200,8 +201,10 @@ QString GameRecords::ProblemFolder() const {
 }
 
 void GameRecords::OpenCommand() {
-  const QString path = Ask().ChooseOpenFile(
-      FileChoice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()});
+  FileChoice choice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()};
+  // The collection, copied for the player at the first open if not before.
+  if (const QString collection = PrepareCollection(); !collection.isEmpty()) choice.places << collection;
+  const QString path = Ask().ChooseOpenFile(choice);
   if (path.isEmpty()) return;
   if (ProblemOpen()) {
     if (EditMode() && m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
