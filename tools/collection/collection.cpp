@@ -113,11 +113,11 @@ OutputFile HelpPage(const std::vector<Problem>& problems) {
        << "<title>問題集 - Shelfy for Windows のヘルプ</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n\n"
        << "<h1 id=\"top\">問題集</h1>\n"
        << "<p>Shelfy についてくる " << problems.size()
-       << " 問の問題ファイルです。[ゲーム]メニューの[問題ファイルを開く]で、左の一覧の「Shelfy 問題集」から開けます。"
+       << " 問の問題ファイルです。[ゲーム]メニューの[問題ファイルを開く]で、左の一覧の「問題集」から開けます。"
        << "手数は、石柱の動かない初心者モードで、すべての山を平らにするのに要る本の移動の回数です。"
        << "「最短」は、それより少ない手数ではクリアできないと確かめたもの、「以内」は、その手数でクリアできる手順が見つかったものです。</p>\n"
-       << "<p>問題ファイルは、はじめて起動したときに自分のデータフォルダ（<code>~/.local/share/shelfy/collection</code>）に写され、"
-       << "そこに最高記録が書きこまれます。</p>\n\n"
+       << "<p>問題ファイルは、はじめて起動したときに自分のデータフォルダ（<code>~/.local/share/shelfy/問題集</code>）に写され、"
+       << "そこに最高記録が書きこまれます。問題コードを[問題コードから開始]に貼りつけても遊べます。</p>\n\n"
        << "<table>\n  <tr><th>問題ファイル</th><th>手数</th><th>問題コード</th></tr>\n";
   for (const Problem& p : problems) {
     html << "  <tr><td>" << p.file << "</td><td>" << p.answer.size() << " 手" << (p.proven ? "（最短）" : "以内")
