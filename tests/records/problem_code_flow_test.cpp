@@ -6,12 +6,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "command_table.h"
+#include "collection_copy.h"
 #include "cp932.h"
 #include "identity.h"
 #include "main_frame.h"
@@ -281,6 +283,23 @@ TEST_F(ProblemCodeFlowTest, AFileNamedLikeACodeIsAFile) {
   Open(name);
   EXPECT_EQ(View().State().m_heights, other);
   EXPECT_EQ(Records().ProblemPath(), m_dir.filePath(name));
+}
+
+TEST_F(ProblemCodeFlowTest, TheOpenChooserOffersThePlayersCopyOfTheCollection) {
+  Open();
+  m_asker.m_events.clear();
+  m_asker.m_files = {};
+  Records().OpenCommand();
+  ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kOpenFile}));
+  const QString folder = PlayerCollectionFolder();
+  EXPECT_EQ(m_asker.m_events[0].choice.places, QStringList{folder});
+  const QStringList problems = QDir(folder).entryList({"*.shf"}, QDir::Files);
+  ASSERT_GE(problems.size(), 30);
+  // Played from there, its best is written into the player's copy.
+  m_asker.m_files = {folder + "/" + problems.front()};
+  Records().OpenCommand();
+  EXPECT_EQ(Records().ProblemPath(), folder + "/" + problems.front());
+  EXPECT_TRUE(QFileInfo(Records().ProblemPath()).isWritable());
 }
 
 }  // namespace
