@@ -27,6 +27,7 @@ constexpr const char* kAlreadyFlat = "すでに全ての本が平らになって
 // A stack of 7 or 8 would be written as a cell byte the reader refuses.
 constexpr const char* kTooTall = "高さ7以上に積まれた本があるため、問題ファイルに保存できません";
 constexpr int kTallestStored = 6;
+constexpr const char* kCodeTitle = "問題コード";
 constexpr const char* kKeepFailed = "問題ファイルを保存できませんでした";
 constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
 
@@ -95,7 +96,8 @@ bool GameRecords::PlayProblemCode(const CellArray& cells) {
   m_imageFile.clear();
   m_problemFile.clear();
   m_problemCode = code;
-  m_problemTitle = code;
+  // The whole code would crowd the caption out; the copy command gives it.
+  m_problemTitle = QString::fromUtf8(kCodeTitle);
   m_best = BestRecords{};
   UpdateWindowTitle();
   return true;

@@ -25,7 +25,9 @@ QString DialogAsker::AskProblemCode() {
   // A code on the clipboard is most likely the one to play.
   const QString clip = QGuiApplication::clipboard()->text().trimmed();
   const QString offered = LooksLikeProblemCode(clip.toStdString()) && clip.size() < 100 ? clip : QString();
-  QInputDialog dialog(m_parent);
+  // Closed or cancelled, as the about box is; neither minimised nor maximised.
+  QInputDialog dialog(m_parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                    Qt::CustomizeWindowHint);
   dialog.setWindowTitle(QStringLiteral("問題コードから開始"));
   dialog.setLabelText(QStringLiteral("問題コードを入力してください（例：SHELFY1-…）"));
   dialog.setTextValue(offered);

@@ -103,7 +103,7 @@ TEST_F(ProblemCodeFlowTest, ACodePlaysTheSameGameAsTheFileOfItsArrangement) {
   EXPECT_TRUE(Records().ProblemOpen());
   EXPECT_TRUE(Records().CodeProblem());
   EXPECT_TRUE(Records().ProblemPath().isEmpty());
-  EXPECT_EQ(m_frame->windowTitle(), code + " - Shelfy for Windows [実行]");
+  EXPECT_EQ(m_frame->windowTitle(), "問題コード - Shelfy for Windows [実行]");
   EXPECT_TRUE(m_frame->CommandEnabled(command::kCloseProblem));
 
   // Over a random game it asks first, as opening a file does.
@@ -189,7 +189,7 @@ TEST_F(ProblemCodeFlowTest, AWonCodeGameIsKeptAsAFileWithItsBestWhenThePlayerWan
     const std::vector<Kind> kept{Kind::kName, Kind::kMessage, Kind::kYesNo, Kind::kSaveFile};
     const std::vector<Kind> dropped{Kind::kName, Kind::kMessage, Kind::kYesNo};
     ASSERT_EQ(m_asker.Kinds(), keep ? kept : dropped);
-    EXPECT_EQ(m_asker.m_events[0].text, "やったね！\"" + code + "\"のベストスコアを更新しました。");
+    EXPECT_EQ(m_asker.m_events[0].text, "やったね！\"問題コード\"のベストスコアを更新しました。");
     EXPECT_EQ(m_asker.m_events[2].text, "この問題を問題ファイルとして保存しますか？");
     if (keep) {
       EXPECT_EQ(m_asker.m_events[3].choice.filter, "問題ファイル(*.shf)");
