@@ -205,7 +205,11 @@ QString GameRecords::ProblemFolder() const {
 void GameRecords::OpenCommand() {
   FileChoice choice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()};
   // The collection, copied for the player at the first open if not before.
-  if (const QString collection = PrepareCollection(); !collection.isEmpty()) choice.places << collection;
+  // With no problem of their own open, a player is shown the collection first.
+  if (const QString collection = PrepareCollection(); !collection.isEmpty()) {
+    choice.places << collection;
+    if (!ProblemOpen()) choice.folder = collection;
+  }
   const QString path = Ask().ChooseOpenFile(choice);
   if (path.isEmpty()) return;
   if (ProblemOpen()) {

@@ -293,6 +293,7 @@ TEST_F(ProblemCodeFlowTest, TheOpenChooserOffersThePlayersCopyOfTheCollection) {
   ASSERT_EQ(m_asker.Kinds(), (std::vector<Kind>{Kind::kOpenFile}));
   const QString folder = PlayerCollectionFolder();
   EXPECT_EQ(m_asker.m_events[0].choice.places, QStringList{folder});
+  EXPECT_EQ(m_asker.m_events[0].choice.folder, folder) << "with no problem open the chooser starts there";
   const QStringList problems = QDir(folder).entryList({"*.shf"}, QDir::Files);
   ASSERT_GE(problems.size(), 30);
   // Played from there, its best is written into the player's copy.
