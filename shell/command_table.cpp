@@ -34,6 +34,8 @@ bool SettledBeginnerPlay(const CommandState& s) {
   return InPlay(s) && !s.editMode && s.beginnerMode && s.settled;
 }
 bool EditingAndSettled(const CommandState& s) { return s.editMode && s.settled && !s.checkRunning; }
+// There is an arrangement to share: a game's, or the editor's board.
+bool ArrangementShown(const CommandState& s) { return InPlay(s) || s.editMode; }
 
 using namespace command;
 using F = CMainFrame;
@@ -95,14 +97,23 @@ const Command kCommands[] = {
      nullptr, kCheckSolvable},
     {kNextMove, 2, "次の一手(&N)", kNoIcon, &F::OnNextMove, SettledBeginnerPlay, nullptr, nullptr, nullptr,
      kNextMove},
+    {kStartFromCode, 0, "問題コードから開始(&P)...", kNoIcon, &F::OnStartFromCode, NewGameEnabled, nullptr, nullptr,
+     nullptr, kStartFromCode},
+    {kCopyProblemCode, 1, "問題コードをコピー(&C)", kNoIcon, &F::OnCopyProblemCode, ArrangementShown, nullptr, nullptr,
+     nullptr, kCopyProblemCode},
 };
 
-// The check goes with the editor's items, above the separator before exit.
+// The check goes with the editor's items, above the separator before exit;
+// a problem from a code is started beside the problem files, and its code
+// copied in the edit pop-up, where copying is looked for.
 constexpr AddedMenuEntry kAddedMenuEntries[] = {
     {0, kSeparator, 14},
     {0, kCheckSolvable, 14},
     {2, kSeparator, kPopupEnd},
     {2, kNextMove, kPopupEnd},
+    {0, kStartFromCode, 4},
+    {1, kSeparator, kPopupEnd},
+    {1, kCopyProblemCode, kPopupEnd},
 };
 
 constexpr CommandShortcut kShortcuts[] = {

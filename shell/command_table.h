@@ -46,6 +46,8 @@ inline constexpr int kDesignButton = 32815;
 // Added at the ends of their pop-ups.
 inline constexpr int kCheckSolvable = 32830;
 inline constexpr int kNextMove = 32831;
+inline constexpr int kStartFromCode = 32832;
+inline constexpr int kCopyProblemCode = 32833;
 }  // namespace command
 
 using CommandRule = bool (*)(const CommandState&);

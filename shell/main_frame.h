@@ -118,6 +118,8 @@ class CMainFrame : public QMainWindow {
   // The solver's commands.
   void OnNextMove();
   void OnCheckSolvable();
+  void OnStartFromCode();
+  void OnCopyProblemCode();
 
   SolvabilityCheck& Solvability() { return *m_solvability; }
   // Budget of "次の一手".

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "collection_copy.h"
 #include "desktop_integration.h"
 #include "end_signals.h"
 #include "first_paint.h"
@@ -107,6 +108,8 @@ void CShelfyApp::OnFirstWindowShown() {
   // A problem file is only ever read at start, so the file type may be
   // registered now; it is read-and-compare unless something changed.
   RegisterProblemFileType();
+  // The player's own copy of the collection, where its records are written.
+  PrepareCollection();
 }
 
 void CShelfyApp::RegisterProblemFileType() {
