@@ -24,6 +24,11 @@ fi
 
 entry=$prefix/share/applications/com.corvanel.Shelfy.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
+# The entry starts the installed program by its full path.
+program=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
+[ "$program" = "$prefix/bin/shelfy" ] || fail "the menu entry starts '$program', not $prefix/bin/shelfy"
+answer=$("$prefix/bin/shelfy" --version) || fail "the installed program does not answer --version"
+[ "$answer" = "shelfy $version" ] || fail "the installed program says '$answer'"
 
 page=$prefix/share/man/man6/shelfy.6
 if [ -f "$page" ]; then
@@ -34,7 +39,7 @@ else
   fail "no manual page at $page"
 fi
 
-for file in share/mime/packages/shelfy.xml share/icons/hicolor/48x48/apps/shelfy.png share/shelfy/help/index.html bin/shelfy; do
+for file in share/mime/packages/shelfy.xml share/icons/hicolor/48x48/apps/shelfy.png share/shelfy/help/index.html; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 
