@@ -348,7 +348,7 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   const std::optional<QByteArray> installedText = installed.isEmpty() ? std::nullopt : ReadSmallFile(installed);
   const std::optional<QByteArray> handler = registrable ? HandlerEntry(type) : std::nullopt;
   // An installation's entry serves through the system's own caches: the
-  // player's default is touched only to move it off an entry of ours that
+  // player's default is touched only to move it off our own entry, which
   // goes away.
   bool installationServes = false;
   if (registrable && installedText && CanonicalProgram(ExecProgram(DesktopEntryValue(*installedText, "Exec"))) == executable) {
@@ -399,7 +399,7 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   if (entriesChanged) result.refresh.push_back({QStringLiteral("update-desktop-database"), {applications}});
   // A default the player chose for the type stays, unless our entry changed.
   const bool setDefault =
-      installationServes ? entriesChanged && DefaultIs(folders.configHome, type.mimeType, type.handlerEntryId)
+      installationServes ? DefaultIs(folders.configHome, type.mimeType, type.handlerEntryId)
                          : entriesChanged || !HasDefaultFor(folders.configHome, type.mimeType);
   if (!result.handlerEntryId.isEmpty() && !failed && setDefault) {
     result.refresh.push_back({QStringLiteral("xdg-mime"), {QStringLiteral("default"), result.handlerEntryId, type.mimeType}});

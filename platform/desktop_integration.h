@@ -92,7 +92,7 @@ struct Registration {
 // nothing when everything is in place, which costs a few small file reads.
 // An installed menu entry that starts this very program is used as it is
 // and the player's default is left to the system's caches (it changes only
-// away from an entry of ours that is removed); otherwise a hidden entry of our own opens the files, so the menu never
+// away from our own entry, which is removed); otherwise a hidden entry of our own opens the files, so the menu never
 // gets a second entry. A program somebody else could replace is never
 // registered, and an entry of ours that starts such a path is removed.
 Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopFolders& folders,

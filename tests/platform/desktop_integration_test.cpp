@@ -259,6 +259,21 @@ TEST_F(DesktopIntegrationTest, RemovedEntryOfOursLeavesAnotherDefaultAlone) {
                                                                  {Data(QStringLiteral("applications"))}}}));
 }
 
+TEST_F(DesktopIntegrationTest, DefaultNamingOurEntryMovesToTheInstalledOneOnce) {
+  // Our entry went by other hands; the default still names it.
+  WriteFile(m_folders.configHome + QStringLiteral("/mimeapps.list"),
+            "[Default Applications]\napplication/x-shelfy-problem=" + m_type.handlerEntryId.toUtf8() + ";\n");
+  InstallMenuEntry(*QuoteExecArgument(m_program));
+  WriteFile(Installed(QStringLiteral("mime/packages/shelfy.xml")), kPackage);
+  WriteFile(Installed(QStringLiteral("icons/hicolor/48x48/apps/shelfy.png")), "installed");
+  const Registration registration = Register();
+  EXPECT_TRUE(registration.written.isEmpty());
+  EXPECT_EQ(registration.refresh, (std::vector<RefreshCommand>{{QStringLiteral("xdg-mime"),
+                                                                 {QStringLiteral("default"), m_type.installedEntryId, QString::fromLatin1(kMime)}}}));
+  RunRefresh(registration);
+  EXPECT_TRUE(Register().refresh.empty());
+}
+
 TEST_F(DesktopIntegrationTest, FreshAccountWithAnInstallationRegistersNothing) {
   InstallMenuEntry(QStringLiteral("shelfy-not-on-path-%1").arg(QCoreApplication::applicationPid()));
   const Registration other = Register();
