@@ -143,11 +143,14 @@ window() {
   return 1
 }
 # Waits until the game and the desktop tools it may start beside itself
-# have ended (comm names, cut at 15 characters).
+# have ended (names cut at 15 characters; an ended orphan nobody reaps
+# counts as ended).
 settle() {
   local busy
   for _ in $(seq 300); do
-    busy=$(cat /proc/[0-9]*/comm 2>/dev/null | grep -E '^(shelfy|xdg-open|xdg-mime|mimetype|update-mime-dat|update-desktop-|gio)$')
+    busy=$(awk '/^Name:/ { name = $2 }
+      /^State:/ && $2 != "Z" && name ~ /^(shelfy|xdg-open|xdg-mime|mimetype|update-mime-dat|update-desktop-|gio)$/ { print name }' \
+      /proc/[0-9]*/status 2>/dev/null)
     [ -z "$busy" ] && return 0
     sleep 0.1
   done
