@@ -31,5 +31,5 @@ changes=$(ls "$out"/shelfy_"$version"_*.changes)
 echo "Built:"
 (cd "$out" && ls -1 ./*.deb)
 echo "lintian:"
-lintian --fail-on error --no-tag-display-limit "$changes"
+lintian --fail-on error --tag-display-limit 0 "$changes"
 echo "lintian: no error"
