@@ -7,7 +7,11 @@
 
 #include <cstdio>
 
+<<<<<<< HEAD
 #include "collection_copy.h"
+=======
+#include "command_line.h"
+>>>>>>> deb
 #include "desktop_integration.h"
 #include "end_signals.h"
 #include "first_paint.h"
@@ -134,6 +138,13 @@ void CShelfyApp::EndCleanly() {
 }
 
 int RunShelfy(int argc, char** argv) {
+  // --help and --version need no window system, and a mistyped option must
+  // not start a game.
+  CommandLine line = ParseCommandLine(argc, argv);
+  if (const int status = AnswerCommandLine(line); status >= 0) return status;
+  argc = int(line.arguments.size());
+  line.arguments.push_back(nullptr);
+  argv = line.arguments.data();
   // Qt, the game and the desktop tools it starts read the same folders.
   SettleDesktopEnvironment();
   // Pixel art scales best by whole factors.
