@@ -7,11 +7,8 @@
 
 #include <cstdio>
 
-<<<<<<< HEAD
 #include "collection_copy.h"
-=======
 #include "command_line.h"
->>>>>>> deb
 #include "desktop_integration.h"
 #include "end_signals.h"
 #include "first_paint.h"
