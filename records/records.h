@@ -34,8 +34,8 @@ struct RecordsWiring {
 };
 
 namespace texts {
-inline constexpr const char* kStartupReadFailed = "問題読み込みに失敗しました";
-inline constexpr const char* kHighScoreEntered = "やったね！ハイスコアにランクインしました。";
+inline constexpr const char* kStartupReadFailed = QT_TRANSLATE_NOOP("Shelfy", "問題読み込みに失敗しました");
+inline constexpr const char* kHighScoreEntered = QT_TRANSLATE_NOOP("Shelfy", "やったね！ハイスコアにランクインしました。");
 }  // namespace texts
 
 // The caption of the main window for an open problem's title and the editor flag.

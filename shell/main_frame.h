@@ -31,10 +31,10 @@ struct PictureSets;
 
 namespace texts {
 inline constexpr const char* kModeSwitchEditing =
-    "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？";
+    QT_TRANSLATE_NOOP("Shelfy", "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？");
 inline constexpr const char* kModeSwitchPlaying =
-    "ゲームモードを変更するために\n現在のゲームを中断して\n新しいゲームを開始しますか？";
-inline constexpr const char* kHelpFailed = "ヘルプの起動に失敗しました。";
+    QT_TRANSLATE_NOOP("Shelfy", "ゲームモードを変更するために\n現在のゲームを中断して\n新しいゲームを開始しますか？");
+inline constexpr const char* kHelpFailed = QT_TRANSLATE_NOOP("Shelfy", "ヘルプの起動に失敗しました。");
 inline constexpr const char* kIdleStatus = " ";
 }  // namespace texts
 

@@ -28,9 +28,9 @@ QByteArray ReadResourceFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-constexpr char kRunningGameSilent[] =
+constexpr char kRunningGameSilent[] = QT_TRANSLATE_NOOP("Shelfy",
     "起動している Shelfy が応答しません。\n"
-    "その Shelfy を終了してから、もう一度起動してください。";
+    "その Shelfy を終了してから、もう一度起動してください。");
 
 // A game holds the lock and does not answer: the player hears of it rather
 // than see nothing happen. Ending the other game is left to the player, who

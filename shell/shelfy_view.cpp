@@ -12,6 +12,7 @@
 #include "design_settings.h"
 #include "first_paint.h"
 #include "resource_paths.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -207,12 +208,12 @@ void CShelfyView::CommandStatesChanged() {
 }
 
 void CShelfyView::SetStatusText(const std::string& text) {
-  m_statusText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  m_statusText = Tr(text.c_str());
   emit StatusTextChanged(m_statusText);
 }
 
 bool CShelfyView::AskYesNo(const std::string& question) {
-  return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
+  return m_asker->AskYesNo(Tr(question.c_str()));
 }
 
 void CShelfyView::LeaveEditor(bool ask) { m_editor.ToggleEditMode(ask); }
