@@ -9,8 +9,11 @@
 
 namespace shelfy {
 
-KeyboardPlay::KeyboardPlay(CShelfyView& view) : m_view(view) {
+KeyboardPlay::KeyboardPlay(CShelfyView& view) : m_view(view) { Retranslate(); }
+
+void KeyboardPlay::Retranslate() {
   m_view.setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "盤面")));
+  Describe();
 }
 
 Rect KeyboardPlay::Box() const {

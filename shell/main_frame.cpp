@@ -20,6 +20,7 @@
 #include "identity.h"
 #include "data_folder.h"
 #include "help_window.h"
+#include "language_menu.h"
 #include "resource_paths.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
@@ -33,6 +34,8 @@
 namespace shelfy {
 
 namespace {
+
+constexpr int kOptionsPopup = 3;
 
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -177,6 +180,20 @@ void CMainFrame::BuildStatusBar() {
   connect(m_view, &CShelfyView::StatusTextChanged, m_statusPane, &QLabel::setText);
 }
 
+void CMainFrame::Retranslate() {
+  m_toolBar->setWindowTitle(Tr(QT_TRANSLATE_NOOP("Shelfy", "ツールバー")));
+  m_toolBar->setAccessibleName(m_toolBar->windowTitle());
+  for (const auto& [id, action] : m_toolbarActions) {
+    const Command* c = FindCommand(id);
+    action->setText(Tr(c->toolTip));
+    action->setToolTip(Tr(c->toolTip));
+    action->setStatusTip(c->statusText ? Tr(c->statusText) : QString());
+  }
+  statusBar()->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "ステータス バー")));
+  m_statusPane->setAccessibleDescription(Tr(QT_TRANSLATE_NOOP("Shelfy", "メッセージ")));
+  BuildMenuBar();
+}
+
 void CMainFrame::BuildMenuBar() {
   QMenuBar* bar = menuBar();
   // Menus exported to a desktop's global menu would be drawn by the desktop.
@@ -204,6 +221,7 @@ void CMainFrame::BuildMenuBar() {
         AddMenuItem(menu, item.id, item.place);
       }
     }
+    if (p == kOptionsPopup) m_languageMenu = AddLanguageMenu(*menu);
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
     m_popups.push_back(menu);
@@ -339,6 +357,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::PaletteChange && m_menuBarBuilds > 0) BuildMenuBar();
+  if (event->type() == QEvent::LanguageChange && m_menuBarBuilds > 0) Retranslate();
   if (event->type() == QEvent::WindowStateChange) UpdatePause();
 }
 

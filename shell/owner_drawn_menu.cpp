@@ -205,8 +205,12 @@ void MnemonicMenu::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  const int position = MnemonicPosition(m_popup, typed[0].unicode());
+  int position = MnemonicPosition(m_popup, typed[0].unicode());
   const QList<QAction*> items = actions();
+  // Items beyond the table's (a submenu) carry their mnemonic in their text.
+  for (qsizetype i = static_cast<qsizetype>(PopupItems(m_popup).size()); position < 0 && i < items.size(); ++i) {
+    if (MnemonicIn(items[i]->text(), typed[0].unicode())) position = static_cast<int>(i);
+  }
   // No match closes the pop-up; so does the mnemonic of a disabled item,
   // which runs nothing.
   if (position < 0 || position >= items.size() || !items[position]->isEnabled()) {

@@ -208,8 +208,19 @@ void CShelfyView::CommandStatesChanged() {
 }
 
 void CShelfyView::SetStatusText(const std::string& text) {
+  m_statusSource = text;
   m_statusText = Tr(text.c_str());
   emit StatusTextChanged(m_statusText);
+}
+
+void CShelfyView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange) return;
+  m_records.UpdateWindowTitle();
+  m_keyboard.Retranslate();
+  if (!m_statusSource.empty()) SetStatusText(std::string(m_statusSource));
+  // The goal caption and the cleared text are drawn in the board.
+  update();
 }
 
 bool CShelfyView::AskYesNo(const std::string& question) {
