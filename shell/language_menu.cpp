@@ -22,7 +22,7 @@ constexpr Item kItems[] = {
 
 }  // namespace
 
-QMenu* AddLanguageMenu(QMenu& popup) {
+QMenu* AddLanguageMenu(QMenu& popup, const QIcon& checkIcon) {
   popup.addSeparator();
   auto* menu = new QMenu(Tr(texts::kLanguageMenu), &popup);
   menu->setObjectName(QStringLiteral("LanguageMenu"));
@@ -33,6 +33,8 @@ QMenu* AddLanguageMenu(QMenu& popup) {
   for (const Item& item : kItems) {
     QAction* action = menu->addAction(Tr(item.text));
     action->setCheckable(true);
+    action->setIcon(checkIcon);
+    action->setIconVisibleInMenu(true);
     action->setChecked(item.choice == stored);
     action->setData(static_cast<int>(item.choice));
     group->addAction(action);

@@ -8,6 +8,7 @@
 
 class QMenu;
 class QAction;
+class QIcon;
 
 namespace shelfy {
 
@@ -21,8 +22,9 @@ inline constexpr const char* kLanguageDesktop = QT_TRANSLATE_NOOP("Shelfy", "デ
 }  // namespace texts
 
 // Adds a separator and the language submenu to `popup`, the stored choice
-// checked; the submenu is returned.
-QMenu* AddLanguageMenu(QMenu& popup);
+// checked with `checkIcon` as the other check items are; the submenu is
+// returned.
+QMenu* AddLanguageMenu(QMenu& popup, const QIcon& checkIcon);
 // The submenu's item for a choice, or null.
 QAction* LanguageAction(const QMenu& languageMenu, LanguageChoice choice);
 

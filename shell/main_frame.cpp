@@ -221,7 +221,7 @@ void CMainFrame::BuildMenuBar() {
         AddMenuItem(menu, item.id, item.place);
       }
     }
-    if (p == kOptionsPopup) m_languageMenu = AddLanguageMenu(*menu);
+    if (p == kOptionsPopup) m_languageMenu = AddLanguageMenu(*menu, MenuItemIcon(m_menuIcons, kCheckIcon));
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
     m_popups.push_back(menu);

@@ -129,6 +129,14 @@ void OwnerDrawnMenuStyle::DrawItem(const QStyleOptionMenuItem& item, QPainter* p
                         r.height() - kTextTop);
     painter->drawText(keyRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, keys);
   }
+  if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
+    // A small solid triangle in the text's colour, as the keys column ends.
+    const int mid = r.top() + r.height() / 2;
+    const int tip = r.right() - kShortcutRight;
+    const QPoint arrow[3] = {QPoint(tip - 3, mid - 3), QPoint(tip, mid), QPoint(tip - 3, mid + 3)};
+    painter->setBrush(text);
+    painter->drawPolygon(arrow, 3);
+  }
   painter->restore();
 }
 
@@ -157,7 +165,8 @@ QSize OwnerDrawnMenuStyle::sizeFromContents(ContentsType type, const QStyleOptio
       if (item->menuItemType == QStyleOptionMenuItem::Separator) return QSize(kExtraWidth, kSeparatorHeight);
       const QFontMetrics fm(item->font);
       // QMenu widens the column by the widest key itself.
-      const int keyRoom = ShortcutText(item->text).isEmpty() ? 0 : kShortcutGap + kShortcutRight;
+      const bool hasKeys = !ShortcutText(item->text).isEmpty() || item->menuItemType == QStyleOptionMenuItem::SubMenu;
+      const int keyRoom = hasKeys ? kShortcutGap + kShortcutRight : 0;
       return QSize(fm.horizontalAdvance(WithoutMnemonic(item->text)) + kExtraWidth + keyRoom,
                    fm.height() + kExtraHeight);
     }

@@ -358,7 +358,7 @@ Are you sure?</translation>
     </message>
     <message>
         <source>問題の本の配置を編集します</source>
-        <translation>Edits the arrangement of the problem's books</translation>
+        <translation>Edits the arrangement of the problem&apos;s books</translation>
     </message>
     <message>
         <source>問題の編集</source>
@@ -645,6 +645,22 @@ No way of moving the books clears it.</translation>
 本の配置を変えてもう一度お試しください。</source>
         <translation>Whether it can be solved was not decided in the time allowed.
 Change the arrangement of the books and try again.</translation>
+    </message>
+    <message>
+        <source>言語 / Language(&amp;L)</source>
+        <translation>言語 / &amp;Language</translation>
+    </message>
+    <message>
+        <source>日本語(&amp;J)</source>
+        <translation>日本語 (&amp;J)</translation>
+    </message>
+    <message>
+        <source>English(&amp;E)</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>デスクトップに従う(&amp;D)</source>
+        <translation>Follow the &amp;Desktop</translation>
     </message>
 </context>
 </TS>
