@@ -262,7 +262,7 @@ Are you sure?</translation>
     </message>
     <message>
         <source>参照(&amp;B)</source>
-        <translation>&amp;Browse...</translation>
+        <translation>&amp;Browse</translation>
     </message>
     <message>
         <source>参照</source>
