@@ -473,7 +473,11 @@ void CMainFrame::SwitchMode(bool beginner) {
 }
 
 void CMainFrame::OnHelp() {
-  const QString index = DataFolder() + QStringLiteral("/help/index.html");
+  // The English page where the interface is English and the page is there.
+  const QString folder = DataFolder() + QStringLiteral("/help/");
+  const QString english = folder + QStringLiteral("index.en.html");
+  const bool inEnglish = CurrentLanguage() == Language::kEnglish && QFileInfo(english).isFile();
+  const QString index = inEnglish ? english : folder + QStringLiteral("index.html");
   // The desktop's browser, or our own window where none takes the page.
   if (QFileInfo(index).isFile()) m_help->Open(index);
   else m_asker->Notify(Tr(texts::kHelpFailed));

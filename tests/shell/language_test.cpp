@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
@@ -20,6 +24,7 @@
 
 #include "about_dialog.h"
 #include "change_design_dialog.h"
+#include "data_folder.h"
 #include "fitted_message_box.h"
 #include "hi_score_dialog.h"
 #include "input_name_dialog.h"
@@ -39,6 +44,10 @@ namespace shelfy {
 namespace {
 
 const char* Name(Language language) { return language == Language::kJapanese ? "Japanese" : "English"; }
+
+}  // namespace
+void PrintTo(Language language, std::ostream* out) { *out << Name(language); }
+namespace {
 
 bool HasJapanese(const QString& text) {
   for (const QChar c : text) {
@@ -275,6 +284,35 @@ TEST_F(LanguageFrameTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembe
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->menuBar()->actions().at(0)->text() == japaneseGame; }));
   EXPECT_EQ(m_frame->StatusPane()->text(), QString::fromUtf8(texts::kSelectPillarFirst));
   EXPECT_EQ(m_frame->ToolbarAction(command::kUndo)->toolTip(), QStringLiteral("元に戻す"));
+}
+
+TEST_F(LanguageFrameTest, HelpOpensThePageInTheLanguageInUseAndTheJapaneseOneWhereNoEnglishIsThere) {
+  QTemporaryDir data;
+  ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("help")));
+  const auto write = [&](const char* name) {
+    QFile page(data.filePath(QStringLiteral("help/") + QLatin1String(name)));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><html><title>help</title></html>");
+  };
+  write("index.html");
+  SetDataFolder(data.path());
+  MakeFrame();
+  std::vector<QString> opened;
+  m_frame->SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url.toLocalFile());
+    return true;
+  });
+  ASSERT_TRUE(ApplyLanguage(test::App(), Language::kEnglish));
+  m_frame->ExecuteCommand(command::kHelp);
+  write("index.en.html");
+  m_frame->ExecuteCommand(command::kHelp);
+  ASSERT_TRUE(ApplyLanguage(test::App(), Language::kJapanese));
+  m_frame->ExecuteCommand(command::kHelp);
+  SetDataFolder(QString());
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/index.html"))) << opened[0].toStdString();
+  EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/help/index.en.html"))) << opened[1].toStdString();
+  EXPECT_TRUE(opened[2].endsWith(QStringLiteral("/help/index.html"))) << opened[2].toStdString();
 }
 
 }  // namespace
