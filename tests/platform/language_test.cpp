@@ -48,6 +48,8 @@ TEST(LanguageRule, FollowsTheDesktopsVariablesInTheirOrder) {
       {{"de:fr", "", "", "ja_JP.UTF-8"}, ja},
       {{"de:fr", "", "", "de_DE.UTF-8"}, en},
       {{":::", "", "", "en_US.UTF-8"}, en},
+      // An entry naming no language asks for the program's own texts.
+      {{"C:en", "", "", "en_US.UTF-8"}, ja},
       // ...but not over a C locale, as with gettext.
       {{"en", "", "", "C"}, ja},
       {{"en", "", "", ""}, ja},
