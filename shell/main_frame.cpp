@@ -39,6 +39,12 @@ constexpr int kOptionsPopup = 3;
 
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+void SetButtonTexts(QAction& button, const Command& c) {
+  button.setText(Tr(c.toolTip));
+  button.setToolTip(Tr(c.toolTip));
+  button.setStatusTip(c.statusText ? Tr(c.statusText) : QString());
+}
+
 }  // namespace
 
 const char* WebPageAddress() { return SHELFY_WEB_PAGE; }
@@ -151,9 +157,7 @@ void CMainFrame::BuildToolbar() {
                                {normal, QIcon::Normal, QIcon::On},
                                {disabled, QIcon::Disabled, QIcon::Off},
                                {disabled, QIcon::Disabled, QIcon::On}}));
-    action->setText(Tr(c->toolTip));
-    action->setToolTip(Tr(c->toolTip));
-    action->setStatusTip(c->statusText ? Tr(c->statusText) : QString());
+    SetButtonTexts(*action, *c);
     action->setCheckable(c->checked != nullptr);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
@@ -183,12 +187,7 @@ void CMainFrame::BuildStatusBar() {
 void CMainFrame::Retranslate() {
   m_toolBar->setWindowTitle(Tr(QT_TRANSLATE_NOOP("Shelfy", "ツールバー")));
   m_toolBar->setAccessibleName(m_toolBar->windowTitle());
-  for (const auto& [id, action] : m_toolbarActions) {
-    const Command* c = FindCommand(id);
-    action->setText(Tr(c->toolTip));
-    action->setToolTip(Tr(c->toolTip));
-    action->setStatusTip(c->statusText ? Tr(c->statusText) : QString());
-  }
+  for (const auto& [id, action] : m_toolbarActions) SetButtonTexts(*action, *FindCommand(id));
   statusBar()->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "ステータス バー")));
   m_statusPane->setAccessibleDescription(Tr(QT_TRANSLATE_NOOP("Shelfy", "メッセージ")));
   BuildMenuBar();
