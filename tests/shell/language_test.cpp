@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
@@ -182,6 +183,18 @@ TEST_P(BothLanguages, EveryDialogShowsItsTextsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Language, BothLanguages, ::testing::Values(Language::kJapanese, Language::kEnglish),
                          [](const ::testing::TestParamInfo<Language>& param) { return std::string(Name(param.param)); });
+
+TEST(EnglishNameEntry, TakesTenAsciiLettersAsTheJapaneseOneDoes) {
+  test::App();
+  ASSERT_TRUE(ApplyLanguage(test::App(), Language::kEnglish));
+  CInputName entry(Tr(texts::kHighScoreEntered));
+  entry.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+  QTest::keyClicks(entry.NameEdit(), "Christopher");
+  EXPECT_EQ(entry.NameEdit()->text(), QStringLiteral("Christophe"));
+  QTest::keyClick(entry.NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(entry.Name(), QStringLiteral("Christophe"));
+}
 
 // Everything the main window shows of its own, menus and all.
 QStringList FrameTexts(CMainFrame& frame) {
