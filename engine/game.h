@@ -31,12 +31,16 @@ struct Hit {
 // The status text that explains a refusal; empty for codes that show none.
 std::string MoveResultText(int result);
 
+// Marks a text the host shows translated; the translation tools read the
+// name, the engine has nothing to do with it.
+#define SHELFY_TEXT(context, text) text
+
 namespace texts {
-inline constexpr const char* kSelectBookFirst = "高さ4の本を選択してから、もう一度実行してください";
-inline constexpr const char* kMakeHeightFour = "本の高さを4にしてから再度実行してください。";
-inline constexpr const char* kSelectPillarFirst = "まず石柱を選択してから、もう一度実行してください";
-inline constexpr const char* kAbandonGame = "現在のゲームを中断して\n新しいゲームを開始しますか？";
-inline constexpr const char* kAbandonEdit = "現在編集中のデータを破棄し\n新しいゲームを開始しますか？";
+inline constexpr const char* kSelectBookFirst = SHELFY_TEXT("Shelfy", "高さ4の本を選択してから、もう一度実行してください");
+inline constexpr const char* kMakeHeightFour = SHELFY_TEXT("Shelfy", "本の高さを4にしてから再度実行してください。");
+inline constexpr const char* kSelectPillarFirst = SHELFY_TEXT("Shelfy", "まず石柱を選択してから、もう一度実行してください");
+inline constexpr const char* kAbandonGame = SHELFY_TEXT("Shelfy", "現在のゲームを中断して\n新しいゲームを開始しますか？");
+inline constexpr const char* kAbandonEdit = SHELFY_TEXT("Shelfy", "現在編集中のデータを破棄し\n新しいゲームを開始しますか？");
 }  // namespace texts
 
 // Who is asked before a game in play is abandoned.

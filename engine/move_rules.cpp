@@ -9,13 +9,13 @@ namespace shelfy {
 std::string MoveResultText(int result) {
   switch (result) {
     case kMoveHeightRule:
-      return "高さの差が２以下のとき移動できます。";
+      return SHELFY_TEXT("Shelfy", "高さの差が２以下のとき移動できます。");
     case kMoveNotSmooth:
-      return "段差が１以下のとき延長線上に一度に移動できます。";
+      return SHELFY_TEXT("Shelfy", "段差が１以下のとき延長線上に一度に移動できます。");
     case kMoveNotInLine:
-      return "先に選んだ本の隣りまたは延長線上のみ移動できます。";
+      return SHELFY_TEXT("Shelfy", "先に選んだ本の隣りまたは延長線上のみ移動できます。");
     case kMoveOverfull:
-      return "高さ8より高く本を積み上げることはできません。";
+      return SHELFY_TEXT("Shelfy", "高さ8より高く本を積み上げることはできません。");
     default:
       return "";
   }

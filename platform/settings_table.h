@@ -23,6 +23,8 @@ enum class Setting {
   kHiRenkon,
   // The window's toolbar and status bar, as the frame saves them.
   kBarState,
+  // The interface's language: 0 follows the desktop, 1 Japanese, 2 English.
+  kLanguage,
 };
 
 enum class SettingType {

@@ -1,4 +1,5 @@
 #include "board_cursor.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -60,11 +61,11 @@ const QImage& CursorOutline(bool floor) {
 
 QString CursorDescription(const BoardState& state, const Viewpoint& view, const BoardCursor& cursor) {
   const int v = BoardHeight(state.m_heights, view, cursor);
-  QString text = QStringLiteral("%1行%2列 ").arg(cursor.row + 1).arg(cursor.col + 1);
-  text += v < 0 ? QStringLiteral("石柱") : QStringLiteral("高さ%1").arg(v);
+  QString text = Tr(QT_TRANSLATE_NOOP("Shelfy", "%1行%2列 ")).arg(cursor.row + 1).arg(cursor.col + 1);
+  text += v < 0 ? Tr(QT_TRANSLATE_NOOP("Shelfy", "石柱")) : Tr(QT_TRANSLATE_NOOP("Shelfy", "高さ%1")).arg(v);
   const int r = MapViewIndex(cursor.row, view.rotated);
   const int c = MapViewIndex(cursor.col, view.rotated);
-  if (state.m_phase == Selected && state.m_selRow == r && state.m_selCol == c) text += QStringLiteral(" 選択中");
+  if (state.m_phase == Selected && state.m_selRow == r && state.m_selCol == c) text += Tr(QT_TRANSLATE_NOOP("Shelfy", " 選択中"));
   return text;
 }
 

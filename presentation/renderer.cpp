@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "made_ahead.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -158,7 +159,7 @@ DrawRequests BoardRenderer::OnDraw(QPainter& p, const Scene& scene) {
   if (haveBooks) DrawBoard(p, scene, requests);
   DrawCursor(p, scene);
   if (!scene.editMode && scene.pictures.m_characterFrames.Count() >= kCharacterFrames) DrawCharacter(p, scene);
-  if (st.m_phase == Cleared) DrawText(p, 3, 3, QString::fromUtf8(kClearedText));
+  if (st.m_phase == Cleared) DrawText(p, 3, 3, Tr(kClearedText));
   if (st.m_phase == Finished) requests.finishedStatus = true;
   return requests;
 }
@@ -186,7 +187,7 @@ void BoardRenderer::DrawGoal(QPainter& p, const Scene& scene, bool haveBooks) {
     }
   }
   const Point caption = ProjectGoalCell(7, 1, 0);
-  DrawText(p, caption.x, caption.y, QString::fromUtf8(kGoalCaption));
+  DrawText(p, caption.x, caption.y, Tr(kGoalCaption));
 }
 
 void BoardRenderer::DrawBoard(QPainter& p, const Scene& scene, DrawRequests& requests) {

@@ -22,9 +22,9 @@ class QPainter;
 
 namespace shelfy {
 
-inline constexpr const char* kGoalCaption = "目標";
-inline constexpr const char* kClearedText = "やったクリアだ！(Enterキーでスキップ)";
-inline constexpr const char* kFinishedStatus = "F2キーを押して新規ゲーム開始";
+inline constexpr const char* kGoalCaption = QT_TRANSLATE_NOOP("Shelfy", "目標");
+inline constexpr const char* kClearedText = QT_TRANSLATE_NOOP("Shelfy", "やったクリアだ！(Enterキーでスキップ)");
+inline constexpr const char* kFinishedStatus = QT_TRANSLATE_NOOP("Shelfy", "F2キーを押して新規ゲーム開始");
 
 // What a paint reads. The renderer only reads the game; the view tells the
 // engine when a paint is done.

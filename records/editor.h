@@ -4,6 +4,8 @@
 // handover and the tune.
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 #include "engine_host.h"
@@ -14,8 +16,8 @@ class Game;
 class GameRecords;
 
 namespace texts {
-inline constexpr const char* kStartFromGame = "現在プレー中のゲームを元にして問題を作成しますか？";
-inline constexpr const char* kDiscardEdit = "現在編集中のファイルを破棄してもよいですか？";
+inline constexpr const char* kStartFromGame = QT_TRANSLATE_NOOP("Shelfy", "現在プレー中のゲームを元にして問題を作成しますか？");
+inline constexpr const char* kDiscardEdit = QT_TRANSLATE_NOOP("Shelfy", "現在編集中のファイルを破棄してもよいですか？");
 }  // namespace texts
 
 // What the editor needs from the view around it.

@@ -4,24 +4,24 @@
 
 #include "cp932.h"
 #include "records.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
 namespace {
 
-constexpr const char* kRunBest = "やったね！今回のベスト記録です：%1点";
-constexpr const char* kProblemBestEntered = "やったね！\"%1\"のベストスコアを更新しました。";
-constexpr const char* kProblemBestUpdated = "\"%1\"のベストスコアを更新しました。\nベストスコアは%2さんの%3点(最大%4連鎖)です。";
-constexpr const char* kProblemBestKept = "\"%1\"のベストスコアを更新できませんでした。\nベストスコアは%2さんの%3点(最大%4連鎖)です。";
-constexpr const char* kProblemBestShown = "ベストスコアは%1さんの%2点(最大%3連鎖)です。";
-constexpr const char* kClearTables = "ハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
-constexpr const char* kClearProblem = "\"%1\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？";
+constexpr const char* kRunBest = QT_TRANSLATE_NOOP("Shelfy", "やったね！今回のベスト記録です：%1点");
+constexpr const char* kProblemBestEntered = QT_TRANSLATE_NOOP("Shelfy", "やったね！\"%1\"のベストスコアを更新しました。");
+constexpr const char* kProblemBestUpdated = QT_TRANSLATE_NOOP("Shelfy", "\"%1\"のベストスコアを更新しました。\nベストスコアは%2さんの%3点(最大%4連鎖)です。");
+constexpr const char* kProblemBestKept = QT_TRANSLATE_NOOP("Shelfy", "\"%1\"のベストスコアを更新できませんでした。\nベストスコアは%2さんの%3点(最大%4連鎖)です。");
+constexpr const char* kProblemBestShown = QT_TRANSLATE_NOOP("Shelfy", "ベストスコアは%1さんの%2点(最大%3連鎖)です。");
+constexpr const char* kClearTables = QT_TRANSLATE_NOOP("Shelfy", "ハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
+constexpr const char* kClearProblem = QT_TRANSLATE_NOOP("Shelfy", "\"%1\"のハイスコアを消去します。（通常モード、初心者モードとも）\nよろしいですか？");
 
 // A record keeps the score's 32 bits unsigned; shown, they are the signed
 // number the game counted.
 QString Signed(std::uint32_t score) { return QString::number(static_cast<std::int32_t>(score)); }
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The name entry only takes what fits; should a name still not, it is cut
 // at a whole character and what has no code page 932 form becomes '?'.
@@ -45,14 +45,14 @@ QString NameText(const BestRecord& r) { return QString::fromStdString(DecodeCp93
 
 HiScoreTableTexts HiScoreTexts(const HiScoreTable& table, bool beginnerMode, int place) {
   HiScoreTableTexts texts;
-  texts.title = beginnerMode ? QStringLiteral("Shelfyハイスコア[初心者モード]") : QStringLiteral("Shelfyハイスコア[通常モード]");
+  texts.title = Tr(beginnerMode ? QT_TRANSLATE_NOOP("Shelfy", "Shelfyハイスコア[初心者モード]") : QT_TRANSLATE_NOOP("Shelfy", "Shelfyハイスコア[通常モード]"));
   int n = 1;
   for (std::size_t i = 0; i < table.size(); ++i) {
     // Equal scores share a number; the next lower score takes the next one.
     if (i > 0 && table[i].score < table[i - 1].score) ++n;
     texts.places[i] = QStringLiteral("%1. %2").arg(QString::number(n), QString::fromStdString(table[i].name));
-    texts.scores[i] = QStringLiteral("%1点").arg(Signed(table[i].score));
-    texts.chains[i] = table[i].chain > 0 ? QStringLiteral("最大%1連鎖").arg(table[i].chain) : QStringLiteral("連鎖なし");
+    texts.scores[i] = Tr(QT_TRANSLATE_NOOP("Shelfy", "%1点")).arg(Signed(table[i].score));
+    texts.chains[i] = table[i].chain > 0 ? Tr(QT_TRANSLATE_NOOP("Shelfy", "最大%1連鎖")).arg(table[i].chain) : Tr(QT_TRANSLATE_NOOP("Shelfy", "連鎖なし"));
   }
   texts.boldRow = place >= 1 && place <= kHiScorePlaces ? place - 1 : -1;
   return texts;
@@ -83,13 +83,13 @@ void GameRecords::RegisterHiScore(std::uint32_t score, int chain) {
       runBest = score;
     } else if (score > runBest) {
       runBest = score;
-      Ask().ShowMessage(Utf8(kApplicationName), Utf8(kRunBest).arg(runBest), MessageIcon::kNone);
+      Ask().ShowMessage(QString::fromUtf8(kApplicationName), Tr(kRunBest).arg(runBest), MessageIcon::kNone);
     }
     return;
   }
   if (runBest == 0 || runBest < score) runBest = score;
   if (m_wiring.soundOn()) m_wiring.playFanfare();
-  const QString name = AskPlayerName(Utf8(texts::kHighScoreEntered));
+  const QString name = AskPlayerName(Tr(texts::kHighScoreEntered));
   if (name.isEmpty()) return;
   m_tables.Insert(mode, *place, HiScoreEntry{name.toStdString(), score, chain});
   m_tables.Save(mode);
@@ -116,7 +116,7 @@ void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
   const bool beginner = mode == 1;
   const QString& title = m_problemTitle;
   if (score > r.score) {
-    const QString name = AskPlayerName(Utf8(kProblemBestEntered).arg(title));
+    const QString name = AskPlayerName(Tr(kProblemBestEntered).arg(title));
     if (name.isEmpty()) return;
     const BestRecord before = r;
     r = BestRecord{score, chain, NameBytes(name)};
@@ -126,8 +126,8 @@ void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
       ShowBestKept();
       return;
     }
-    const QString caption = Utf8(beginner ? "Shelfy for Windows[初心者モード]" : "Shelfy for Windows[通常モード]");
-    Ask().ShowMessage(caption, Utf8(kProblemBestUpdated).arg(title, NameText(r), Signed(r.score), QString::number(r.chain)),
+    const QString caption = Tr(beginner ? QT_TRANSLATE_NOOP("Shelfy", "Shelfy for Windows[初心者モード]") : QT_TRANSLATE_NOOP("Shelfy", "Shelfy for Windows[通常モード]"));
+    Ask().ShowMessage(caption, Tr(kProblemBestUpdated).arg(title, NameText(r), Signed(r.score), QString::number(r.chain)),
                       MessageIcon::kInformation);
     return;
   }
@@ -136,9 +136,9 @@ void GameRecords::RegisterProblemBest(std::uint32_t score, int chain) {
 
 void GameRecords::ShowBestKept() {
   const BestRecord& r = m_best[static_cast<std::size_t>(CurrentMode())];
-  const QString caption = Utf8(CurrentMode() == 1 ? "Shelfy for Windows[初心者]" : "Shelfy for Windows");
+  const QString caption = CurrentMode() == 1 ? Tr(QT_TRANSLATE_NOOP("Shelfy", "Shelfy for Windows[初心者]")) : QString::fromUtf8(kProgramTitle);
   Ask().ShowMessage(caption,
-                    Utf8(kProblemBestKept).arg(m_problemTitle, NameText(r), Signed(r.score), QString::number(r.chain)),
+                    Tr(kProblemBestKept).arg(m_problemTitle, NameText(r), Signed(r.score), QString::number(r.chain)),
                     MessageIcon::kInformation);
 }
 
@@ -165,18 +165,18 @@ void GameRecords::HiScoreCommand() {
     return;
   }
   const BestRecord& r = m_best[static_cast<std::size_t>(CurrentMode())];
-  const QString caption = (CurrentMode() == 1 ? QStringLiteral("Shelfy 問題\"%1\"のハイスコア[初心者]")
-                                              : QStringLiteral("Shelfy 問題\"%1\"のハイスコア[通常]"))
+  const QString caption = Tr(CurrentMode() == 1 ? QT_TRANSLATE_NOOP("Shelfy", "Shelfy 問題\"%1\"のハイスコア[初心者]")
+                                                  : QT_TRANSLATE_NOOP("Shelfy", "Shelfy 問題\"%1\"のハイスコア[通常]"))
                               .arg(m_problemTitle);
-  Ask().ShowMessage(caption, Utf8(kProblemBestShown).arg(NameText(r), Signed(r.score), QString::number(r.chain)), MessageIcon::kNone);
+  Ask().ShowMessage(caption, Tr(kProblemBestShown).arg(NameText(r), Signed(r.score), QString::number(r.chain)), MessageIcon::kNone);
 }
 
 void GameRecords::ClearHiScoresCommand() {
   if (!ProblemOpen()) {
-    if (Ask().AskYesNo(Utf8(kClearTables))) m_tables.Clear();
+    if (Ask().AskYesNo(Tr(kClearTables))) m_tables.Clear();
     return;
   }
-  if (Ask().AskYesNo(Utf8(kClearProblem).arg(m_problemTitle))) ClearProblemBest();
+  if (Ask().AskYesNo(Tr(kClearProblem).arg(m_problemTitle))) ClearProblemBest();
 }
 
 }  // namespace shelfy

@@ -8,6 +8,7 @@
 #include "cp932.h"
 #include "dialog_layout.h"
 #include "window_decoration.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -61,14 +62,14 @@ CInputName::CInputName(const QString& message, QWidget* parent)
   setFont(face);
   const DialogUnits du(face);
   setFixedSize(du.ToPixels(0, 0, kWidth, kHeight).size());
-  const QString title = QStringLiteral("おめでとうございます！");
+  const QString title = Tr(QT_TRANSLATE_NOOP("Shelfy", "おめでとうございます！"));
   setWindowTitle(title);
   setAccessibleName(title);
 
   m_message = MakeLabel(this, message, du.ToPixels(7, 7, 171, 15), QStringLiteral("control1000"));
-  const QString prompt = QStringLiteral("下の入力欄にお名前を入力してください。");
+  const QString prompt = Tr(QT_TRANSLATE_NOOP("Shelfy", "下の入力欄にお名前を入力してください。"));
   MakeLabel(this, prompt, du.ToPixels(7, 23, 171, 15), QStringLiteral("control1001"));
-  MakeLabel(this, QStringLiteral("（半角10文字まで）"), du.ToPixels(7, 40, 171, 15), QStringLiteral("control1002"));
+  MakeLabel(this, Tr(QT_TRANSLATE_NOOP("Shelfy", "（半角10文字まで）")), du.ToPixels(7, 40, 171, 15), QStringLiteral("control1002"));
 
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("control1011"));
@@ -84,7 +85,7 @@ CInputName::CInputName(const QString& message, QWidget* parent)
   m_ok->setDefault(true);
   connect(m_ok, &QPushButton::clicked, this, &CInputName::OnOk);
 
-  m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  m_cancel = new QPushButton(Tr(QT_TRANSLATE_NOOP("Shelfy", "キャンセル")), this);
   m_cancel->setObjectName(QStringLiteral("control1014"));
   m_cancel->setGeometry(du.ToPixels(128, 99, 50, 14));
   m_cancel->setAutoDefault(false);

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "problem_code.h"
 #include "records.h"
+#include "ui_text.h"
 
 #include <algorithm>
 
@@ -18,18 +19,18 @@ namespace shelfy {
 
 namespace {
 
-constexpr const char* kProblemFilter = "問題ファイル(*.shf)";
+constexpr const char* kProblemFilter = QT_TRANSLATE_NOOP("Shelfy", "問題ファイル(*.shf)");
 constexpr const char* kProblemSuffix = "shf";
-constexpr const char* kOpenTitle = "問題ファイルを開く";
-constexpr const char* kSaveTitle = "問題ファイルの保存";
-constexpr const char* kNotConnected = "現在の本の配置では全ての本を平らにすることができません";
-constexpr const char* kAlreadyFlat = "すでに全ての本が平らになっているため、問題にすることができません";
+constexpr const char* kOpenTitle = QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを開く");
+constexpr const char* kSaveTitle = QT_TRANSLATE_NOOP("Shelfy", "問題ファイルの保存");
+constexpr const char* kNotConnected = QT_TRANSLATE_NOOP("Shelfy", "現在の本の配置では全ての本を平らにすることができません");
+constexpr const char* kAlreadyFlat = QT_TRANSLATE_NOOP("Shelfy", "すでに全ての本が平らになっているため、問題にすることができません");
 // A stack of 7 or 8 would be written as a cell byte the reader refuses.
-constexpr const char* kTooTall = "高さ7以上に積まれた本があるため、問題ファイルに保存できません";
+constexpr const char* kTooTall = QT_TRANSLATE_NOOP("Shelfy", "高さ7以上に積まれた本があるため、問題ファイルに保存できません");
 constexpr int kTallestStored = 6;
-constexpr const char* kCodeTitle = "問題コード";
-constexpr const char* kKeepFailed = "問題ファイルを保存できませんでした";
-constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
+constexpr const char* kCodeTitle = QT_TRANSLATE_NOOP("Shelfy", "問題コード");
+constexpr const char* kKeepFailed = QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを保存できませんでした");
+constexpr const char* kOverwriteBest = QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？");
 
 std::string LocalPath(const QByteArray& file) { return file.toStdString(); }
 
@@ -45,8 +46,8 @@ QString FileTitle(const QByteArray& file) { return QFile::decodeName(file.mid(fi
 
 QString WindowCaption(const QString& problemTitle, bool editMode) {
   const QString app = QString::fromUtf8(kProgramTitle);
-  if (!problemTitle.isEmpty()) return problemTitle + QStringLiteral(" - ") + app + (editMode ? QStringLiteral(" [編集]") : QStringLiteral(" [実行]"));
-  if (editMode) return QStringLiteral("新規問題ファイル - ") + app + QStringLiteral(" [編集]");
+  if (!problemTitle.isEmpty()) return problemTitle + QStringLiteral(" - ") + app + (editMode ? Tr(QT_TRANSLATE_NOOP("Shelfy", " [編集]")) : Tr(QT_TRANSLATE_NOOP("Shelfy", " [実行]")));
+  if (editMode) return Tr(QT_TRANSLATE_NOOP("Shelfy", "新規問題ファイル - ")) + app + Tr(QT_TRANSLATE_NOOP("Shelfy", " [編集]"));
   return app;
 }
 
@@ -97,7 +98,7 @@ bool GameRecords::PlayProblemCode(const CellArray& cells) {
   m_problemFile.clear();
   m_problemCode = code;
   // The whole code would crowd the caption out; the copy command gives it.
-  m_problemTitle = QString::fromUtf8(kCodeTitle);
+  m_problemTitle = Tr(kCodeTitle);
   m_best = BestRecords{};
   UpdateWindowTitle();
   return true;
@@ -189,7 +190,7 @@ void GameRecords::StartupRead() {
       m_startupFile = file;
       return;
     }
-    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kStartupReadFailed), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(texts::kStartupReadFailed), MessageIcon::kNone);
   }
   m_wiring.game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
 }
@@ -203,7 +204,7 @@ QString GameRecords::ProblemFolder() const {
 }
 
 void GameRecords::OpenCommand() {
-  FileChoice choice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()};
+  FileChoice choice{Tr(kOpenTitle), Tr(kProblemFilter), ProblemFolder(), QString()};
   // The collection, copied for the player at the first open if not before.
   // With no problem of their own open, a player is shown the collection first.
   if (const QString collection = PrepareCollection(); !collection.isEmpty()) {
@@ -213,8 +214,8 @@ void GameRecords::OpenCommand() {
   const QString path = Ask().ChooseOpenFile(choice);
   if (path.isEmpty()) return;
   if (ProblemOpen()) {
-    if (EditMode() && m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
-  } else if (!EditMode() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    if (EditMode() && m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(Tr(texts::kDiscardEdit))) return;
+  } else if (!EditMode() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(Tr(texts::kAbandonGame))) {
     return;
   }
   ReadProblemFile(path);
@@ -224,15 +225,15 @@ void GameRecords::TellCodeRefused(int error) {
   QString why;
   switch (static_cast<CodeError>(error)) {
     case CodeError::kNone:
-    case CodeError::kNotACode: why = QStringLiteral("問題コードは「SHELFY1-」で始まります。"); break;
-    case CodeError::kVersion: why = QStringLiteral("このShelfyでは読めない版の問題コードです。"); break;
-    case CodeError::kCharacter: why = QStringLiteral("問題コードに使えない文字が含まれています。"); break;
-    case CodeError::kLength: why = QStringLiteral("問題コードの長さが違います。"); break;
-    case CodeError::kCheck: why = QStringLiteral("問題コードに打ち間違いがあります。"); break;
-    case CodeError::kNoBoard: why = QStringLiteral("問題コードが本の配置を表していません。"); break;
-    case CodeError::kTooTall: why = QStringLiteral("高さ7以上に積まれた本がある配置は問題にできません。"); break;
+    case CodeError::kNotACode: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードは「SHELFY1-」で始まります。")); break;
+    case CodeError::kVersion: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "このShelfyでは読めない版の問題コードです。")); break;
+    case CodeError::kCharacter: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードに使えない文字が含まれています。")); break;
+    case CodeError::kLength: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードの長さが違います。")); break;
+    case CodeError::kCheck: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードに打ち間違いがあります。")); break;
+    case CodeError::kNoBoard: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードが本の配置を表していません。")); break;
+    case CodeError::kTooTall: why = Tr(QT_TRANSLATE_NOOP("Shelfy", "高さ7以上に積まれた本がある配置は問題にできません。")); break;
   }
-  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kCodeRefused).arg(why), MessageIcon::kNone);
+  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(texts::kCodeRefused).arg(why), MessageIcon::kNone);
 }
 
 void GameRecords::StartFromCodeCommand() {
@@ -253,12 +254,12 @@ void GameRecords::StartFromCodeCommand() {
 }
 
 void GameRecords::OfferToKeepCodeProblem() {
-  if (!Ask().AskYesNo(QString::fromUtf8(texts::kKeepCodeProblem))) return;
+  if (!Ask().AskYesNo(Tr(texts::kKeepCodeProblem))) return;
   const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
                                                        ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
   if (path.isEmpty()) return;
   if (!WriteProblemImage(LocalPath(QFile::encodeName(path)), RewrittenImage(m_problemImage, m_best))) {
-    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kKeepFailed), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(kKeepFailed), MessageIcon::kNone);
   }
 }
 
@@ -273,7 +274,7 @@ void GameRecords::CloseCommand() {
 bool GameRecords::RefuseUnstorableBoard() {
   const CellArray& heights = m_wiring.game.State().m_heights;
   if (std::none_of(heights.begin(), heights.end(), [](int v) { return v > kTallestStored; })) return false;
-  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kTooTall), MessageIcon::kNone);
+  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(kTooTall), MessageIcon::kNone);
   return true;
 }
 
@@ -281,18 +282,18 @@ void GameRecords::SaveCommand() {
   if (RefuseUnstorableBoard()) return;
   const CellArray& heights = m_wiring.game.State().m_heights;
   if (CountOpenRegions(heights) != 1) {
-    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kNotConnected), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(kNotConnected), MessageIcon::kNone);
     return;
   }
   if (std::all_of(heights.begin(), heights.end(), [](int v) { return v == kFlatHeight || v == kPillar; })) {
-    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kAlreadyFlat), MessageIcon::kNone);
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), Tr(kAlreadyFlat), MessageIcon::kNone);
     return;
   }
   if (!ProblemOpen()) {
     SaveAsCommand();
     return;
   }
-  const QString question = QString::fromUtf8(kOverwriteBest).arg(m_problemTitle);
+  const QString question = Tr(kOverwriteBest).arg(m_problemTitle);
   if (!Ask().AskQuestion(QString::fromUtf8(kApplicationName), question)) return;
   WriteNewProblemFile(m_problemFile);
   m_wiring.game.DropUndo();
@@ -300,7 +301,7 @@ void GameRecords::SaveCommand() {
 
 void GameRecords::SaveAsCommand() {
   if (RefuseUnstorableBoard()) return;
-  const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
+  const QString path = Ask().ChooseSaveFile(FileChoice{Tr(kSaveTitle), Tr(kProblemFilter),
                                                        ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
   if (path.isEmpty()) return;
   WriteNewProblemFile(path);

@@ -34,10 +34,10 @@ struct RecordsWiring {
 };
 
 namespace texts {
-inline constexpr const char* kStartupReadFailed = "問題読み込みに失敗しました";
-inline constexpr const char* kHighScoreEntered = "やったね！ハイスコアにランクインしました。";
-inline constexpr const char* kKeepCodeProblem = "この問題を問題ファイルとして保存しますか？";
-inline constexpr const char* kCodeRefused = "問題コードを読み込めませんでした。\n%1";
+inline constexpr const char* kStartupReadFailed = QT_TRANSLATE_NOOP("Shelfy", "問題読み込みに失敗しました");
+inline constexpr const char* kHighScoreEntered = QT_TRANSLATE_NOOP("Shelfy", "やったね！ハイスコアにランクインしました。");
+inline constexpr const char* kKeepCodeProblem = QT_TRANSLATE_NOOP("Shelfy", "この問題を問題ファイルとして保存しますか？");
+inline constexpr const char* kCodeRefused = QT_TRANSLATE_NOOP("Shelfy", "問題コードを読み込めませんでした。\n%1");
 }  // namespace texts
 
 // The caption of the main window for an open problem's title and the editor flag.

@@ -8,6 +8,7 @@
 
 #include "hi_score_dialog.h"
 #include "input_name_dialog.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -28,12 +29,12 @@ QString DialogAsker::AskProblemCode() {
   // Closed or cancelled, as the about box is; neither minimised nor maximised.
   QInputDialog dialog(m_parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                     Qt::CustomizeWindowHint);
-  dialog.setWindowTitle(QStringLiteral("問題コードから開始"));
-  dialog.setLabelText(QStringLiteral("問題コードを入力してください（例：SHELFY1-…）"));
+  dialog.setWindowTitle(Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードから開始")));
+  dialog.setLabelText(Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードを入力してください（例：SHELFY1-…）")));
   dialog.setTextValue(offered);
-  dialog.setOkButtonText(QStringLiteral("開始"));
-  dialog.setCancelButtonText(QStringLiteral("キャンセル"));
-  dialog.setAccessibleName(QStringLiteral("問題コードから開始"));
+  dialog.setOkButtonText(Tr(QT_TRANSLATE_NOOP("Shelfy", "開始")));
+  dialog.setCancelButtonText(Tr(QT_TRANSLATE_NOOP("Shelfy", "キャンセル")));
+  dialog.setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードから開始")));
   dialog.resize(dialog.sizeHint().expandedTo(QSize(420, 0)));
   return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }

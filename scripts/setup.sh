@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
   # Qt's own texts (buttons, file choosers) in Japanese
   qt6-translations-l10n
+  # lrelease and lupdate for the English texts, and their CMake functions
+  qt6-l10n-tools qt6-tools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont fluidsynth
   fonts-ipafont-gothic xvfb xauth libxtst6

@@ -6,11 +6,12 @@
 #include <QPushButton>
 
 #include "resource_paths.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8(kAboutTitle));
+  setWindowTitle(Tr(kAboutTitle));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   // IPA P Gothic stands in for the dialog font "ＭＳ Ｐゴシック".

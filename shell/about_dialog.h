@@ -6,7 +6,7 @@
 
 namespace shelfy {
 
-inline constexpr const char* kAboutTitle = "バージョン情報";
+inline constexpr const char* kAboutTitle = QT_TRANSLATE_NOOP("Shelfy", "バージョン情報");
 inline constexpr const char* kAboutVersionLine = "Shelfy for Windows Version 2.5";
 inline constexpr const char* kAboutNotice = "Copyright (C) 2026 Lumenfold";
 

@@ -12,6 +12,7 @@
 #include "dialog_layout.h"
 #include "projection.h"
 #include "ui_font.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -23,8 +24,8 @@ constexpr int kDialogHeight = 114;
 // Gap between the character's frames and round the stretched wallpaper.
 constexpr int kPreviewGap = 10;
 
-constexpr const char* kKindNames[kDesignKinds] = {"キャラクタ（右下）", "本と石柱", "背景"};
-constexpr const char* kOptionTexts[3] = {"拡大して表示", "並べて表示", "中央に表示"};
+constexpr const char* kKindNames[kDesignKinds] = {QT_TRANSLATE_NOOP("Shelfy", "キャラクタ（右下）"), QT_TRANSLATE_NOOP("Shelfy", "本と石柱"), QT_TRANSLATE_NOOP("Shelfy", "背景")};
+constexpr const char* kOptionTexts[3] = {QT_TRANSLATE_NOOP("Shelfy", "拡大して表示"), QT_TRANSLATE_NOOP("Shelfy", "並べて表示"), QT_TRANSLATE_NOOP("Shelfy", "中央に表示")};
 constexpr int kRadioIds[3] = {kStretchedRadioId, kTiledRadioId, kCentredRadioId};
 
 // The face the layout is given in; the interface's own face stands in for it.
@@ -82,7 +83,7 @@ CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& 
   setFont(face);
   const DialogUnits du(face);
   setFixedSize(du.ToPixels(0, 0, kDialogWidth, kDialogHeight).size());
-  setWindowTitle(QString::fromUtf8(texts::kChangeDesignCaption));
+  setWindowTitle(Tr(texts::kChangeDesignCaption));
   setAccessibleName(windowTitle());
   // The preview paints the whole client area itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -95,19 +96,19 @@ CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& 
 
   m_kindList = new QComboBox(this);
   m_kindList->setObjectName(ControlName(kKindListId));
-  m_kindList->setAccessibleName(QStringLiteral("デザインの種類"));
+  m_kindList->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "デザインの種類")));
   // A drop-down list's height in the layout includes its open list; the closed
   // box is as tall as the platform makes it.
   const QRect listBox = du.ToPixels(166, 7, 108, 63);
   m_kindList->setGeometry(listBox.x(), listBox.y(), listBox.width(), m_kindList->sizeHint().height());
   for (int kind = 0; kind < kDesignKinds; ++kind) {
-    m_kindList->addItem(QString::fromUtf8(kKindNames[kind]));
+    m_kindList->addItem(Tr(kKindNames[kind]));
     m_working[static_cast<std::size_t>(kind)] = DesignSet(m_sets, kind);
   }
 
   const int radioTops[3] = {29, 43, 57};
   for (int option = 0; option < 3; ++option) {
-    auto* radio = new OptionButton(QString::fromUtf8(kOptionTexts[option]), this);
+    auto* radio = new OptionButton(Tr(kOptionTexts[option]), this);
     radio->setObjectName(ControlName(kRadioIds[option]));
     radio->setAccessibleName(radio->text());
     radio->setGeometry(du.ToPixels(178, radioTops[option], 96, 14));
@@ -118,9 +119,9 @@ CChangeDesign::CChangeDesign(PictureSets& sets, SettingsStore& settings, Asker& 
     m_radios[static_cast<std::size_t>(m_wallpaperOption)]->setChecked(true);
   }
 
-  m_browse = new QPushButton(QStringLiteral("参照(&B)"), this);
+  m_browse = new QPushButton(Tr(QT_TRANSLATE_NOOP("Shelfy", "参照(&B)")), this);
   m_browse->setObjectName(ControlName(kBrowseButtonId));
-  m_browse->setAccessibleName(QStringLiteral("参照"));
+  m_browse->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "参照")));
   m_browse->setGeometry(du.ToPixels(167, 92, 49, 14));
   m_browse->setAutoDefault(false);
   connect(m_browse, &QPushButton::clicked, this, &CChangeDesign::Browse);
@@ -144,13 +145,13 @@ void CChangeDesign::SelectKind(int kind) {
   m_selectedKind = kind;
   for (QRadioButton* radio : m_radios) radio->setEnabled(kind == kWallpaperKind);
   // The preview is painted on the dialog itself; say what it shows.
-  setAccessibleDescription(QStringLiteral("プレビュー：") + QString::fromUtf8(kKindNames[kind]));
+  setAccessibleDescription(Tr(QT_TRANSLATE_NOOP("Shelfy", "プレビュー：")) + Tr(kKindNames[kind]));
   update();
 }
 
 void CChangeDesign::Browse() {
   const QString path = m_asker.ChooseOpenFile(
-      FileChoice{QString::fromUtf8(texts::kOpenPictureTitle), QString::fromUtf8(texts::kPictureFilter), QString(), QString()});
+      FileChoice{Tr(texts::kOpenPictureTitle), Tr(texts::kPictureFilter), QString(), QString()});
   if (path.isEmpty()) return;
   TakeFile(path);
 }
@@ -168,7 +169,7 @@ DesignFileCheck CChangeDesign::TakeFile(const QString& path) {
     case DesignFileCheck::kNotBmp: message = texts::kPictureNotBmp; break;
     case DesignFileCheck::kWrongSize: message = texts::kPictureWrongSize; break;
   }
-  m_asker.ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(message), MessageIcon::kNone);
+  m_asker.ShowMessage(QString::fromUtf8(kProgramTitle), Tr(message), MessageIcon::kNone);
   return result;
 }
 

@@ -21,12 +21,12 @@ class QRadioButton;
 namespace shelfy {
 
 namespace texts {
-inline constexpr const char* kChangeDesignCaption = "デザインの変更";
-inline constexpr const char* kOpenPictureTitle = "画像を開く";
-inline constexpr const char* kPictureFilter = "画像ファイル(*.bmp)";
-inline constexpr const char* kPictureNotFound = "ファイルが見つかりません。";
-inline constexpr const char* kPictureNotBmp = "BMP形式でないファイルは読み込めません。";
-inline constexpr const char* kPictureWrongSize = "サイズが異なるため画像を読めません。";
+inline constexpr const char* kChangeDesignCaption = QT_TRANSLATE_NOOP("Shelfy", "デザインの変更");
+inline constexpr const char* kOpenPictureTitle = QT_TRANSLATE_NOOP("Shelfy", "画像を開く");
+inline constexpr const char* kPictureFilter = QT_TRANSLATE_NOOP("Shelfy", "画像ファイル(*.bmp)");
+inline constexpr const char* kPictureNotFound = QT_TRANSLATE_NOOP("Shelfy", "ファイルが見つかりません。");
+inline constexpr const char* kPictureNotBmp = QT_TRANSLATE_NOOP("Shelfy", "BMP形式でないファイルは読み込めません。");
+inline constexpr const char* kPictureWrongSize = QT_TRANSLATE_NOOP("Shelfy", "サイズが異なるため画像を読めません。");
 }  // namespace texts
 
 // Control ids of the dialog's layout; each widget's object name is

@@ -4,6 +4,7 @@
 
 #include "board_state.h"
 #include "main_frame.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -43,63 +44,63 @@ using F = CMainFrame;
 // A row with a null handler names the row it is handled as.
 const Command kCommands[] = {
     // id, menu, text, icon, handler, enabled, checked, status text, tooltip, handled as
-    {kNewGame, 0, "新規ゲーム(&N)", 0, &F::OnNewGame, NewGameEnabled, nullptr,
-     "新たにｹﾞｰﾑを開始します", "新規ｹﾞｰﾑ", kNewGame},
-    {kOpenProblem, 0, "問題ファイルを開く(&O)...", 1, &F::OnOpenProblem, NewGameEnabled, nullptr,
-     "問題ファイルを開きます", "問題ファイルを開く", kOpenProblem},
-    {kCloseProblem, 0, "問題ファイルを閉じる(&C)", kNoIcon, &F::OnCloseProblem, ProblemOpen, nullptr,
+    {kNewGame, 0, QT_TRANSLATE_NOOP("Shelfy", "新規ゲーム(&N)"), 0, &F::OnNewGame, NewGameEnabled, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "新たにｹﾞｰﾑを開始します"), QT_TRANSLATE_NOOP("Shelfy", "新規ｹﾞｰﾑ"), kNewGame},
+    {kOpenProblem, 0, QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを開く(&O)..."), 1, &F::OnOpenProblem, NewGameEnabled, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを開きます"), QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを開く"), kOpenProblem},
+    {kCloseProblem, 0, QT_TRANSLATE_NOOP("Shelfy", "問題ファイルを閉じる(&C)"), kNoIcon, &F::OnCloseProblem, ProblemOpen, nullptr,
      nullptr, nullptr, kCloseProblem},
-    {kSaveProblem, 0, "問題ファイル保存(&S)...", 2, &F::OnSaveProblem, InPlayAndEditing, nullptr,
-     "現在の本の配置を問題ファイルとして保存します", "問題ファイル保存", kSaveProblem},
-    {kSaveProblemAs, 0, "名前をつけて問題ファイル保存(&A)...", 2, &F::OnSaveProblemAs, Editing, nullptr,
+    {kSaveProblem, 0, QT_TRANSLATE_NOOP("Shelfy", "問題ファイル保存(&S)..."), 2, &F::OnSaveProblem, InPlayAndEditing, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "現在の本の配置を問題ファイルとして保存します"), QT_TRANSLATE_NOOP("Shelfy", "問題ファイル保存"), kSaveProblem},
+    {kSaveProblemAs, 0, QT_TRANSLATE_NOOP("Shelfy", "名前をつけて問題ファイル保存(&A)..."), 2, &F::OnSaveProblemAs, Editing, nullptr,
      nullptr, nullptr, kSaveProblemAs},
-    {kHighScores, 0, "ハイスコア(&H)", 12, &F::OnHighScores, nullptr, nullptr,
-     "Shelfyのハイスコアを表示します", "ハイスコア", kHighScores},
-    {kClearHighScores, 0, "ハイスコアの消去(&L)", kNoIcon, &F::OnClearHighScores, nullptr, nullptr,
+    {kHighScores, 0, QT_TRANSLATE_NOOP("Shelfy", "ハイスコア(&H)"), 12, &F::OnHighScores, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "Shelfyのハイスコアを表示します"), QT_TRANSLATE_NOOP("Shelfy", "ハイスコア"), kHighScores},
+    {kClearHighScores, 0, QT_TRANSLATE_NOOP("Shelfy", "ハイスコアの消去(&L)"), kNoIcon, &F::OnClearHighScores, nullptr, nullptr,
      nullptr, nullptr, kClearHighScores},
-    {kEditProblem, 0, "問題の編集(&E)", 8, &F::OnEditProblem, EditorReachable, Editing,
-     "問題の本の配置を編集します", "問題の編集", kEditProblem},
-    {kChangeDesign, 0, "デザインを変更する(&I)...", 11, &F::OnChangeDesign, nullptr, nullptr,
+    {kEditProblem, 0, QT_TRANSLATE_NOOP("Shelfy", "問題の編集(&E)"), 8, &F::OnEditProblem, EditorReachable, Editing,
+     QT_TRANSLATE_NOOP("Shelfy", "問題の本の配置を編集します"), QT_TRANSLATE_NOOP("Shelfy", "問題の編集"), kEditProblem},
+    {kChangeDesign, 0, QT_TRANSLATE_NOOP("Shelfy", "デザインを変更する(&I)..."), 11, &F::OnChangeDesign, nullptr, nullptr,
      nullptr, nullptr, kChangeDesign},
-    {kResetDesign, 0, "デザインをデフォルトに戻す(&D)", kNoIcon, &F::OnResetDesign, DesignResettable,
+    {kResetDesign, 0, QT_TRANSLATE_NOOP("Shelfy", "デザインをデフォルトに戻す(&D)"), kNoIcon, &F::OnResetDesign, DesignResettable,
      nullptr, nullptr, nullptr, kResetDesign},
-    {kExit, 0, "Shelfyの終了(&X)", kNoIcon, &F::OnExit, nullptr, nullptr, nullptr, nullptr, kExit},
-    {kUndo, 1, "元に戻す(&U)", 7, &F::OnUndo, UndoAvailable, nullptr,
-     "直前の操作を取り消して元の状態に戻します", "元に戻す", kUndo},
-    {kToPillar, 1, "石柱に変更(&E)", 9, &F::OnToPillar, Editing, nullptr,
-     "選択した位置の本を石柱に変更します", "石柱に変更", kToPillar},
-    {kToBooks, 1, "本に変更(&B)", 10, &F::OnToBooks, Editing, nullptr,
-     "選択した位置の石柱を本に変更します", "本に変更", kToBooks},
-    {kToolbar, 2, "ツールバー(&T)", kCheckIcon, &F::OnToolbar, nullptr, ToolbarVisible, nullptr, nullptr, kToolbar},
-    {kStatusBar, 2, "ステータスバー(&S)", kCheckIcon, &F::OnStatusBar, nullptr, StatusBarVisible, nullptr, nullptr,
+    {kExit, 0, QT_TRANSLATE_NOOP("Shelfy", "Shelfyの終了(&X)"), kNoIcon, &F::OnExit, nullptr, nullptr, nullptr, nullptr, kExit},
+    {kUndo, 1, QT_TRANSLATE_NOOP("Shelfy", "元に戻す(&U)"), 7, &F::OnUndo, UndoAvailable, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "直前の操作を取り消して元の状態に戻します"), QT_TRANSLATE_NOOP("Shelfy", "元に戻す"), kUndo},
+    {kToPillar, 1, QT_TRANSLATE_NOOP("Shelfy", "石柱に変更(&E)"), 9, &F::OnToPillar, Editing, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "選択した位置の本を石柱に変更します"), QT_TRANSLATE_NOOP("Shelfy", "石柱に変更"), kToPillar},
+    {kToBooks, 1, QT_TRANSLATE_NOOP("Shelfy", "本に変更(&B)"), 10, &F::OnToBooks, Editing, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "選択した位置の石柱を本に変更します"), QT_TRANSLATE_NOOP("Shelfy", "本に変更"), kToBooks},
+    {kToolbar, 2, QT_TRANSLATE_NOOP("Shelfy", "ツールバー(&T)"), kCheckIcon, &F::OnToolbar, nullptr, ToolbarVisible, nullptr, nullptr, kToolbar},
+    {kStatusBar, 2, QT_TRANSLATE_NOOP("Shelfy", "ステータスバー(&S)"), kCheckIcon, &F::OnStatusBar, nullptr, StatusBarVisible, nullptr, nullptr,
      kStatusBar},
-    {kGoal, 2, "目標の表示・非表示(&G)", 4, &F::OnGoal, InPlayNotEditing, nullptr,
-     "目標の本の配置を表示あるいは非表示にします", "目標の表示・非表示", kGoal},
-    {kHidePillars, 2, "石柱の一時非表示(&E)", 3, &F::OnHidePillars, HidePillarsEnabled, PillarsHidden,
-     "石柱を一時非表示にします", "石柱の一時非表示", kHidePillars},
-    {kViewpoint, 2, "視点の変更(&V)", 6, &F::OnViewpoint, ViewpointEnabled, nullptr,
-     "表示の視点を変更します", "視点変更", kViewpoint},
-    {kHint, 2, "ヒント(&H)", 5, &F::OnHint, InPlayNotEditing, HintShown, "ヒントを表示します", "ヒント", kHint},
-    {kMusic, 3, "ＢＧＭを鳴らす(&B)", kCheckIcon, &F::OnMusic, nullptr, BgmOn, nullptr, nullptr, kMusic},
-    {kEffects, 3, "効果音を鳴らす(&S)", kCheckIcon, &F::OnEffects, nullptr, SoundOn, nullptr, nullptr, kEffects},
-    {kBeginnerMode, 3, "初心者モード(&I)", kCheckIcon, &F::OnBeginnerMode, nullptr, BeginnerMode, nullptr, nullptr,
+    {kGoal, 2, QT_TRANSLATE_NOOP("Shelfy", "目標の表示・非表示(&G)"), 4, &F::OnGoal, InPlayNotEditing, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "目標の本の配置を表示あるいは非表示にします"), QT_TRANSLATE_NOOP("Shelfy", "目標の表示・非表示"), kGoal},
+    {kHidePillars, 2, QT_TRANSLATE_NOOP("Shelfy", "石柱の一時非表示(&E)"), 3, &F::OnHidePillars, HidePillarsEnabled, PillarsHidden,
+     QT_TRANSLATE_NOOP("Shelfy", "石柱を一時非表示にします"), QT_TRANSLATE_NOOP("Shelfy", "石柱の一時非表示"), kHidePillars},
+    {kViewpoint, 2, QT_TRANSLATE_NOOP("Shelfy", "視点の変更(&V)"), 6, &F::OnViewpoint, ViewpointEnabled, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "表示の視点を変更します"), QT_TRANSLATE_NOOP("Shelfy", "視点変更"), kViewpoint},
+    {kHint, 2, QT_TRANSLATE_NOOP("Shelfy", "ヒント(&H)"), 5, &F::OnHint, InPlayNotEditing, HintShown, QT_TRANSLATE_NOOP("Shelfy", "ヒントを表示します"), QT_TRANSLATE_NOOP("Shelfy", "ヒント"), kHint},
+    {kMusic, 3, QT_TRANSLATE_NOOP("Shelfy", "ＢＧＭを鳴らす(&B)"), kCheckIcon, &F::OnMusic, nullptr, BgmOn, nullptr, nullptr, kMusic},
+    {kEffects, 3, QT_TRANSLATE_NOOP("Shelfy", "効果音を鳴らす(&S)"), kCheckIcon, &F::OnEffects, nullptr, SoundOn, nullptr, nullptr, kEffects},
+    {kBeginnerMode, 3, QT_TRANSLATE_NOOP("Shelfy", "初心者モード(&I)"), kCheckIcon, &F::OnBeginnerMode, nullptr, BeginnerMode, nullptr, nullptr,
      kBeginnerMode},
-    {kNormalMode, 3, "通常モード(&N)", kCheckIcon, &F::OnNormalMode, nullptr, NormalMode, nullptr, nullptr,
+    {kNormalMode, 3, QT_TRANSLATE_NOOP("Shelfy", "通常モード(&N)"), kCheckIcon, &F::OnNormalMode, nullptr, NormalMode, nullptr, nullptr,
      kNormalMode},
-    {kHelp, 4, "Shelfy for Windowsのヘルプ(&H)...", 13, &F::OnHelp, nullptr, nullptr,
-     "Shelfyのヘルプを表示します", "Shelfyのヘルプ", kHelp},
-    {kWebPage, 4, "LumenfoldのWebページ(&I)...", kNoIcon, &F::OnWebPage, nullptr, nullptr, nullptr, nullptr,
+    {kHelp, 4, QT_TRANSLATE_NOOP("Shelfy", "Shelfy for Windowsのヘルプ(&H)..."), 13, &F::OnHelp, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "Shelfyのヘルプを表示します"), QT_TRANSLATE_NOOP("Shelfy", "Shelfyのヘルプ"), kHelp},
+    {kWebPage, 4, QT_TRANSLATE_NOOP("Shelfy", "LumenfoldのWebページ(&I)..."), kNoIcon, &F::OnWebPage, nullptr, nullptr, nullptr, nullptr,
      kWebPage},
-    {kAbout, 4, "バージョン情報(&A)...", kNoIcon, &F::OnAbout, nullptr, nullptr, nullptr, nullptr, kAbout},
+    {kAbout, 4, QT_TRANSLATE_NOOP("Shelfy", "バージョン情報(&A)..."), kNoIcon, &F::OnAbout, nullptr, nullptr, nullptr, nullptr, kAbout},
     {kDesignButton, kNoMenu, nullptr, 11, nullptr, nullptr, nullptr,
-     "画像ファイルを読みこみデザインを変更します", "デザインの変更", kChangeDesign},
-    {kCheckSolvable, 0, "解けるか確認(&K)...", kNoIcon, &F::OnCheckSolvable, EditingAndSettled, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("Shelfy", "画像ファイルを読みこみデザインを変更します"), QT_TRANSLATE_NOOP("Shelfy", "デザインの変更"), kChangeDesign},
+    {kCheckSolvable, 0, QT_TRANSLATE_NOOP("Shelfy", "解けるか確認(&K)..."), kNoIcon, &F::OnCheckSolvable, EditingAndSettled, nullptr, nullptr,
      nullptr, kCheckSolvable},
-    {kNextMove, 2, "次の一手(&N)", kNoIcon, &F::OnNextMove, SettledBeginnerPlay, nullptr, nullptr, nullptr,
+    {kNextMove, 2, QT_TRANSLATE_NOOP("Shelfy", "次の一手(&N)"), kNoIcon, &F::OnNextMove, SettledBeginnerPlay, nullptr, nullptr, nullptr,
      kNextMove},
-    {kStartFromCode, 0, "問題コードから開始(&P)...", kNoIcon, &F::OnStartFromCode, NewGameEnabled, nullptr, nullptr,
+    {kStartFromCode, 0, QT_TRANSLATE_NOOP("Shelfy", "問題コードから開始(&P)..."), kNoIcon, &F::OnStartFromCode, NewGameEnabled, nullptr, nullptr,
      nullptr, kStartFromCode},
-    {kCopyProblemCode, 1, "問題コードをコピー(&C)", kNoIcon, &F::OnCopyProblemCode, ArrangementShown, nullptr, nullptr,
+    {kCopyProblemCode, 1, QT_TRANSLATE_NOOP("Shelfy", "問題コードをコピー(&C)"), kNoIcon, &F::OnCopyProblemCode, ArrangementShown, nullptr, nullptr,
      nullptr, kCopyProblemCode},
 };
 
@@ -131,11 +132,11 @@ constexpr std::array<int, kMenuEntries> kMenu = {
 };
 
 constexpr std::array<MenuPopup, kPopupCount> kPopups = {{
-    {"ゲーム(&G)", 0, 16},
-    {"編集(&E)", 16, 19},
-    {"表示(&V)", 19, 26},
-    {"オプション(&O)", 26, 31},
-    {"ヘルプ(&H)", 31, 34},
+    {QT_TRANSLATE_NOOP("Shelfy", "ゲーム(&G)"), 0, 16},
+    {QT_TRANSLATE_NOOP("Shelfy", "編集(&E)"), 16, 19},
+    {QT_TRANSLATE_NOOP("Shelfy", "表示(&V)"), 19, 26},
+    {QT_TRANSLATE_NOOP("Shelfy", "オプション(&O)"), 26, 31},
+    {QT_TRANSLATE_NOOP("Shelfy", "ヘルプ(&H)"), 31, 34},
 }};
 
 constexpr int kToolbarLayout[] = {
@@ -195,26 +196,29 @@ bool IsChecked(const Command& command, const CommandState& state) { return comma
 
 namespace {
 
-// The letter after the first single "&" of a menu text; 0 for none.
-char16_t Mnemonic(const Command& c) {
-  if (!c.text) return 0;
-  // Texts are UTF-8; every mnemonic is an ASCII letter after "&".
-  for (const char* t = c.text; *t; ++t) {
-    if (*t == '&' && t[1] && t[1] != '&') return static_cast<unsigned char>(t[1]);
-  }
-  return 0;
-}
-
 bool MnemonicMatches(int id, char16_t typed) {
   if (id == kSeparator) return false;
   const Command* c = FindCommand(id);
-  const char16_t mnemonic = c ? Mnemonic(*c) : 0;
-  if (!mnemonic) return false;
-  const bool lowerAscii = typed >= u'a' && typed <= u'z';
-  return typed == mnemonic || (lowerAscii && typed == mnemonic + 32);
+  return c && c->text && MnemonicIn(Tr(c->text), typed);
 }
 
 }  // namespace
+
+bool MnemonicIn(const QString& text, char16_t typed) {
+  // The letter after the first single "&"; the shown texts are in the
+  // language in use, and an English one may mark a lower-case letter.
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    const char16_t mnemonic = text[i + 1].unicode();
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    return upper(typed) == upper(mnemonic);
+  }
+  return false;
+}
 
 int MnemonicPosition(int popup, char16_t typed) {
   const std::vector<PopupItem> items = PopupItems(popup);

@@ -9,6 +9,8 @@
 
 #include "command_state.h"
 
+class QString;
+
 namespace shelfy {
 
 class CMainFrame;
@@ -136,5 +138,7 @@ bool IsChecked(const Command& command, const CommandState& state);
 // as its mnemonic (a lower-case letter also matches its upper-case
 // mnemonic), or -1.
 int MnemonicPosition(int popup, char16_t typed);
+// Whether `typed` is the mnemonic a menu text marks with "&", in either case.
+bool MnemonicIn(const QString& text, char16_t typed);
 
 }  // namespace shelfy

@@ -8,6 +8,7 @@
 #include "main_frame.h"
 #include "problem_code.h"
 #include "shelfy_view.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -20,13 +21,13 @@ void CMainFrame::OnCopyProblemCode() {
   if (!cells) return;
   // The code would name a board no problem holds.
   if (std::any_of(cells->begin(), cells->end(), [](int v) { return v > 6; })) {
-    m_view->SetStatusText("高さ7以上に積まれた本があるため、問題コードにできません");
+    m_view->SetStatusText(Tr(QT_TRANSLATE_NOOP("Shelfy", "高さ7以上に積まれた本があるため、問題コードにできません")).toStdString());
     return;
   }
   const std::string code = EncodeProblemCode(*cells);
   if (code.empty()) return;
   QGuiApplication::clipboard()->setText(QString::fromStdString(code));
-  m_view->SetStatusText("問題コードをコピーしました：" + code);
+  m_view->SetStatusText(Tr(QT_TRANSLATE_NOOP("Shelfy", "問題コードをコピーしました：%1")).arg(QString::fromStdString(code)).toStdString());
 }
 
 void CMainFrame::OnCloseProblem() { m_view->Records().CloseCommand(); }

@@ -1,4 +1,5 @@
 #include "help_window.h"
+#include "ui_text.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,7 +21,6 @@ namespace {
 // stays attached to it; how that browser ends later says nothing about the page.
 constexpr int kHandedOverMs = 10000;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Qt's rich text knows no figures nor navigation blocks: it would run a
 // picture into the paragraph before it. As blocks of their own they read as
@@ -43,8 +43,8 @@ class HelpBrowser : public QTextBrowser {
 };
 
 QPushButton* Button(const char* text, QWidget* parent) {
-  auto* button = new QPushButton(Utf8(text), parent);
-  button->setAccessibleName(Utf8(text));
+  auto* button = new QPushButton(Tr(text), parent);
+  button->setAccessibleName(Tr(text));
   button->setAutoDefault(false);
   return button;
 }
@@ -54,10 +54,10 @@ QPushButton* Button(const char* text, QWidget* parent) {
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)), m_back(Button(texts::kHelpBack, this)),
       m_forward(Button(texts::kHelpForward, this)) {
-  setWindowTitle(Utf8(texts::kHelpWindowTitle));
-  setAccessibleName(Utf8(texts::kHelpWindowTitle));
+  setWindowTitle(Tr(texts::kHelpWindowTitle));
+  setAccessibleName(Tr(texts::kHelpWindowTitle));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  m_browser->setAccessibleName(Utf8(texts::kHelpText));
+  m_browser->setAccessibleName(Tr(texts::kHelpText));
   // Addresses outside the help go to the desktop; its own pages stay here.
   m_browser->setOpenExternalLinks(true);
 

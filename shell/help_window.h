@@ -14,12 +14,12 @@ class QTextBrowser;
 namespace shelfy {
 
 namespace texts {
-inline constexpr const char* kHelpWindowTitle = "Shelfy for Windowsのヘルプ";
-inline constexpr const char* kHelpText = "ヘルプの本文";
-inline constexpr const char* kHelpContents = "目次";
-inline constexpr const char* kHelpBack = "戻る";
-inline constexpr const char* kHelpForward = "進む";
-inline constexpr const char* kHelpClose = "閉じる";
+inline constexpr const char* kHelpWindowTitle = QT_TRANSLATE_NOOP("Shelfy", "Shelfy for Windowsのヘルプ");
+inline constexpr const char* kHelpText = QT_TRANSLATE_NOOP("Shelfy", "ヘルプの本文");
+inline constexpr const char* kHelpContents = QT_TRANSLATE_NOOP("Shelfy", "目次");
+inline constexpr const char* kHelpBack = QT_TRANSLATE_NOOP("Shelfy", "戻る");
+inline constexpr const char* kHelpForward = QT_TRANSLATE_NOOP("Shelfy", "進む");
+inline constexpr const char* kHelpClose = QT_TRANSLATE_NOOP("Shelfy", "閉じる");
 }  // namespace texts
 
 // Our HTML help and its pictures, read from the help folder.

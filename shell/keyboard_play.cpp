@@ -5,11 +5,15 @@
 #include <algorithm>
 
 #include "shelfy_view.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
-KeyboardPlay::KeyboardPlay(CShelfyView& view) : m_view(view) {
-  m_view.setAccessibleName(QStringLiteral("盤面"));
+KeyboardPlay::KeyboardPlay(CShelfyView& view) : m_view(view) { Retranslate(); }
+
+void KeyboardPlay::Retranslate() {
+  m_view.setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "盤面")));
+  Describe();
 }
 
 Rect KeyboardPlay::Box() const {

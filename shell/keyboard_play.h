@@ -27,6 +27,8 @@ class KeyboardPlay {
   void Hide();
   // After every paint: the description follows the cell's height.
   void AfterPaint();
+  // The board's name and description in the language now in use.
+  void Retranslate();
 
   const BoardCursor& Cursor() const { return m_cursor; }
   // The hit list a click on the top picture of the cursor's cell makes.

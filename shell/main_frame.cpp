@@ -20,10 +20,12 @@
 #include "identity.h"
 #include "data_folder.h"
 #include "help_window.h"
+#include "language_menu.h"
 #include "resource_paths.h"
 #include "settings_store.h"
 #include "shelfy_view.h"
 #include "toolbar_dock.h"
+#include "ui_text.h"
 
 #ifndef SHELFY_WEB_PAGE
 #error "SHELFY_WEB_PAGE comes from the build (shell/CMakeLists.txt)"
@@ -33,7 +35,15 @@ namespace shelfy {
 
 namespace {
 
+constexpr int kOptionsPopup = 3;
+
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void SetButtonTexts(QAction& button, const Command& c) {
+  button.setText(Tr(c.toolTip));
+  button.setToolTip(Tr(c.toolTip));
+  button.setStatusTip(c.statusText ? Tr(c.statusText) : QString());
+}
 
 }  // namespace
 
@@ -45,7 +55,7 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
       m_messageBoxes(this),
       m_asker(&m_messageBoxes),
       m_openUrl(OpenWithDesktop),
-      m_help(new HelpLauncher(this, [this] { m_asker->Notify(QString::fromUtf8(texts::kHelpFailed)); })),
+      m_help(new HelpLauncher(this, [this] { m_asker->Notify(Tr(texts::kHelpFailed)); })),
       m_menuStyle(std::make_unique<OwnerDrawnMenuStyle>()),
       m_solvability(std::make_unique<SolvabilityCheck>(this)) {
   // A caption with the system menu, minimise and close; never resized.
@@ -123,7 +133,7 @@ void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
 // Bars and menus
 
 void CMainFrame::BuildToolbar() {
-  m_toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  m_toolBar = new QToolBar(Tr(QT_TRANSLATE_NOOP("Shelfy", "ツールバー")), this);
   m_toolBar->setObjectName(QStringLiteral("ToolBar"));
   m_toolBar->setAccessibleName(m_toolBar->windowTitle());
   m_toolBar->setIconSize(QSize(kIconSize, kIconSize));
@@ -147,9 +157,7 @@ void CMainFrame::BuildToolbar() {
                                {normal, QIcon::Normal, QIcon::On},
                                {disabled, QIcon::Disabled, QIcon::Off},
                                {disabled, QIcon::Disabled, QIcon::On}}));
-    action->setText(QString::fromUtf8(c->toolTip));
-    action->setToolTip(QString::fromUtf8(c->toolTip));
-    action->setStatusTip(QString::fromUtf8(c->statusText));
+    SetButtonTexts(*action, *c);
     action->setCheckable(c->checked != nullptr);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
@@ -164,11 +172,11 @@ void CMainFrame::BuildToolbar() {
 void CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  bar->setAccessibleName(QStringLiteral("ステータス バー"));
+  bar->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "ステータス バー")));
   bar->setSizeGripEnabled(false);
-  m_statusPane = new QLabel(QString::fromUtf8(texts::kIdleStatus), bar);
+  m_statusPane = new QLabel(Tr(texts::kIdleStatus), bar);
   m_statusPane->setObjectName(QStringLiteral("MessagePane"));
-  m_statusPane->setAccessibleDescription(QStringLiteral("メッセージ"));
+  m_statusPane->setAccessibleDescription(Tr(QT_TRANSLATE_NOOP("Shelfy", "メッセージ")));
   // Long texts are cut at the edge rather than widening the window.
   m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_statusPane->setMinimumWidth(1);
@@ -176,11 +184,20 @@ void CMainFrame::BuildStatusBar() {
   connect(m_view, &CShelfyView::StatusTextChanged, m_statusPane, &QLabel::setText);
 }
 
+void CMainFrame::Retranslate() {
+  m_toolBar->setWindowTitle(Tr(QT_TRANSLATE_NOOP("Shelfy", "ツールバー")));
+  m_toolBar->setAccessibleName(m_toolBar->windowTitle());
+  for (const auto& [id, action] : m_toolbarActions) SetButtonTexts(*action, *FindCommand(id));
+  statusBar()->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "ステータス バー")));
+  m_statusPane->setAccessibleDescription(Tr(QT_TRANSLATE_NOOP("Shelfy", "メッセージ")));
+  BuildMenuBar();
+}
+
 void CMainFrame::BuildMenuBar() {
   QMenuBar* bar = menuBar();
   // Menus exported to a desktop's global menu would be drawn by the desktop.
   bar->setNativeMenuBar(false);
-  bar->setAccessibleName(QStringLiteral("メニュー バー"));
+  bar->setAccessibleName(Tr(QT_TRANSLATE_NOOP("Shelfy", "メニュー バー")));
   bar->setStyle(m_menuStyle.get());
   bar->clear();
   for (QMenu* old : m_popups) {
@@ -194,7 +211,7 @@ void CMainFrame::BuildMenuBar() {
 
   for (int p = 0; p < kPopupCount; ++p) {
     const MenuPopup& popup = Popups()[static_cast<std::size_t>(p)];
-    auto* menu = new MnemonicMenu(p, QString::fromUtf8(popup.title), bar);
+    auto* menu = new MnemonicMenu(p, Tr(popup.title), bar);
     menu->setStyle(m_menuStyle.get());
     for (const PopupItem& item : PopupItems(p)) {
       if (item.id == kSeparator) {
@@ -203,6 +220,7 @@ void CMainFrame::BuildMenuBar() {
         AddMenuItem(menu, item.id, item.place);
       }
     }
+    if (p == kOptionsPopup) m_languageMenu = AddLanguageMenu(*menu, MenuItemIcon(m_menuIcons, kCheckIcon));
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
     m_popups.push_back(menu);
@@ -214,7 +232,7 @@ void CMainFrame::BuildMenuBar() {
 
 QAction* CMainFrame::AddMenuItem(QMenu* menu, int id, int place) {
   const Command* c = FindCommand(id);
-  QAction* action = menu->addAction(QString::fromUtf8(c->text));
+  QAction* action = menu->addAction(Tr(c->text));
   action->setData(place);
   action->setIcon(MenuItemIcon(m_menuIcons, c->icon));
   action->setIconVisibleInMenu(true);
@@ -308,7 +326,7 @@ void CMainFrame::ExecuteCommand(int id) {
 // Events
 
 void CMainFrame::ShowStatusTip(const QString& tip) {
-  m_statusPane->setText(tip.isEmpty() ? QString::fromUtf8(texts::kIdleStatus) : tip);
+  m_statusPane->setText(tip.isEmpty() ? Tr(texts::kIdleStatus) : tip);
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -338,6 +356,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::PaletteChange && m_menuBarBuilds > 0) BuildMenuBar();
+  if (event->type() == QEvent::LanguageChange && m_menuBarBuilds > 0) Retranslate();
   if (event->type() == QEvent::WindowStateChange) UpdatePause();
 }
 
@@ -447,16 +466,20 @@ void CMainFrame::SwitchMode(bool beginner) {
     return;
   }
   const char* question = v.State().m_editMode ? texts::kModeSwitchEditing : texts::kModeSwitchPlaying;
-  if (!m_asker->AskYesNo(QString::fromUtf8(question))) return;
+  if (!m_asker->AskYesNo(Tr(question))) return;
   v.SetBeginnerMode(beginner);
   game.StartGame(StartQuestion::kDontAsk, StartLayout::kGenerate);
 }
 
 void CMainFrame::OnHelp() {
-  const QString index = DataFolder() + QStringLiteral("/help/index.html");
+  // The English page where the interface is English and the page is there.
+  const QString folder = DataFolder() + QStringLiteral("/help/");
+  const QString english = folder + QStringLiteral("index.en.html");
+  const bool inEnglish = CurrentLanguage() == Language::kEnglish && QFileInfo(english).isFile();
+  const QString index = inEnglish ? english : folder + QStringLiteral("index.html");
   // The desktop's browser, or our own window where none takes the page.
   if (QFileInfo(index).isFile()) m_help->Open(index);
-  else m_asker->Notify(QString::fromUtf8(texts::kHelpFailed));
+  else m_asker->Notify(Tr(texts::kHelpFailed));
 }
 
 void CMainFrame::OnWebPage() { m_openUrl(QUrl(QString::fromUtf8(WebPageAddress()))); }

@@ -31,10 +31,10 @@ struct PictureSets;
 
 namespace texts {
 inline constexpr const char* kModeSwitchEditing =
-    "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？";
+    QT_TRANSLATE_NOOP("Shelfy", "ゲームモードを変更するために\n編集中のゲームを破棄して\n新しいゲームを開始しますか？");
 inline constexpr const char* kModeSwitchPlaying =
-    "ゲームモードを変更するために\n現在のゲームを中断して\n新しいゲームを開始しますか？";
-inline constexpr const char* kHelpFailed = "ヘルプの起動に失敗しました。";
+    QT_TRANSLATE_NOOP("Shelfy", "ゲームモードを変更するために\n現在のゲームを中断して\n新しいゲームを開始しますか？");
+inline constexpr const char* kHelpFailed = QT_TRANSLATE_NOOP("Shelfy", "ヘルプの起動に失敗しました。");
 inline constexpr const char* kIdleStatus = " ";
 }  // namespace texts
 
@@ -78,6 +78,8 @@ class CMainFrame : public QMainWindow {
   ToolbarDock& Dock() const { return *m_dock; }
   QLabel* StatusPane() const { return m_statusPane; }
   QMenu* Popup(int index) const;
+  // The language submenu at the end of the options pop-up.
+  QMenu* LanguageMenu() const { return m_languageMenu; }
   // The item of a command in the menu bar, or its toolbar button's action.
   QAction* MenuAction(int id) const;
   QAction* ToolbarAction(int id) const;
@@ -150,6 +152,8 @@ class CMainFrame : public QMainWindow {
   void UpdatePause();
   void ShowStatusTip(const QString& tip);
   void SwitchMode(bool beginner);
+  // Every text the frame set itself, again in the language now in use.
+  void Retranslate();
 
   CShelfyView* m_view;
   MessageBoxAsker m_messageBoxes;
@@ -170,6 +174,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_toolBar = nullptr;
   ToolbarDock* m_dock = nullptr;
   QLabel* m_statusPane = nullptr;
+  QMenu* m_languageMenu = nullptr;
   int m_lastMenuPopup = 0;
   int m_menuBarBuilds = 0;
   int m_updatePasses = 0;

@@ -129,6 +129,14 @@ void OwnerDrawnMenuStyle::DrawItem(const QStyleOptionMenuItem& item, QPainter* p
                         r.height() - kTextTop);
     painter->drawText(keyRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, keys);
   }
+  if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
+    // A small solid triangle in the text's colour, as the keys column ends.
+    const int mid = r.top() + r.height() / 2;
+    const int tip = r.right() - kShortcutRight;
+    const QPoint arrow[3] = {QPoint(tip - 3, mid - 3), QPoint(tip, mid), QPoint(tip - 3, mid + 3)};
+    painter->setBrush(text);
+    painter->drawPolygon(arrow, 3);
+  }
   painter->restore();
 }
 
@@ -157,7 +165,8 @@ QSize OwnerDrawnMenuStyle::sizeFromContents(ContentsType type, const QStyleOptio
       if (item->menuItemType == QStyleOptionMenuItem::Separator) return QSize(kExtraWidth, kSeparatorHeight);
       const QFontMetrics fm(item->font);
       // QMenu widens the column by the widest key itself.
-      const int keyRoom = ShortcutText(item->text).isEmpty() ? 0 : kShortcutGap + kShortcutRight;
+      const bool hasKeys = !ShortcutText(item->text).isEmpty() || item->menuItemType == QStyleOptionMenuItem::SubMenu;
+      const int keyRoom = hasKeys ? kShortcutGap + kShortcutRight : 0;
       return QSize(fm.horizontalAdvance(WithoutMnemonic(item->text)) + kExtraWidth + keyRoom,
                    fm.height() + kExtraHeight);
     }
@@ -205,8 +214,12 @@ void MnemonicMenu::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  const int position = MnemonicPosition(m_popup, typed[0].unicode());
+  int position = MnemonicPosition(m_popup, typed[0].unicode());
   const QList<QAction*> items = actions();
+  // Items beyond the table's (a submenu) carry their mnemonic in their text.
+  for (qsizetype i = static_cast<qsizetype>(PopupItems(m_popup).size()); position < 0 && i < items.size(); ++i) {
+    if (MnemonicIn(items[i]->text(), typed[0].unicode())) position = static_cast<int>(i);
+  }
   // No match closes the pop-up; so does the mnemonic of a disabled item,
   // which runs nothing.
   if (position < 0 || position >= items.size() || !items[position]->isEnabled()) {

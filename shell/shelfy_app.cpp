@@ -14,12 +14,13 @@
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
-#include "qt_translations.h"
+#include "language.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
 #include "single_instance.h"
 #include "startup_work.h"
 #include "ui_font.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -30,21 +31,23 @@ QByteArray ReadResourceFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-constexpr char kRunningGameSilent[] =
+constexpr char kRunningGameSilent[] = QT_TRANSLATE_NOOP("Shelfy",
     "起動している Shelfy が応答しません。\n"
-    "その Shelfy を終了してから、もう一度起動してください。";
+    "その Shelfy を終了してから、もう一度起動してください。");
 
 // A game holds the lock and does not answer: the player hears of it rather
 // than see nothing happen. Ending the other game is left to the player, who
 // can see whether it is only busy.
 int TellRunningGameIsSilent(int argc, char** argv) {
-  std::fprintf(stderr, "shelfy: %s\n", kRunningGameSilent);
-  std::fflush(stderr);
   QApplication app(argc, argv);
   app.setApplicationName(QString::fromLatin1(kApplicationName));
   app.setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   app.setFont(UiFont());
-  QMessageBox::warning(nullptr, QString::fromUtf8(kProgramTitle), QString::fromUtf8(kRunningGameSilent), QMessageBox::Ok);
+  ApplyLanguage(app, ResolveLanguage(StoredLanguageChoice(), LocaleVariables::FromEnvironment()));
+  const QString text = Tr(kRunningGameSilent);
+  std::fprintf(stderr, "shelfy: %s\n", text.toUtf8().constData());
+  std::fflush(stderr);
+  QMessageBox::warning(nullptr, QString::fromUtf8(kProgramTitle), text, QMessageBox::Ok);
   return 1;
 }
 
@@ -58,8 +61,9 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   setFont(UiFont());
-  // Before any window: Qt's buttons and file choosers speak Japanese too.
-  InstallQtTranslations(*this);
+  // Before any window: our texts, Qt's buttons and its file choosers in one
+  // language.
+  ApplyLanguage(*this, ResolveLanguage(StoredLanguageChoice(), LocaleVariables::FromEnvironment()));
 }
 
 CShelfyApp::~CShelfyApp() {

@@ -12,6 +12,7 @@
 #include "design_settings.h"
 #include "first_paint.h"
 #include "resource_paths.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -207,12 +208,23 @@ void CShelfyView::CommandStatesChanged() {
 }
 
 void CShelfyView::SetStatusText(const std::string& text) {
-  m_statusText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  m_statusSource = text;
+  m_statusText = Tr(text.c_str());
   emit StatusTextChanged(m_statusText);
 }
 
+void CShelfyView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange) return;
+  m_records.UpdateWindowTitle();
+  m_keyboard.Retranslate();
+  if (!m_statusSource.empty()) SetStatusText(std::string(m_statusSource));
+  // The goal caption and the cleared text are drawn in the board.
+  update();
+}
+
 bool CShelfyView::AskYesNo(const std::string& question) {
-  return m_asker->AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
+  return m_asker->AskYesNo(Tr(question.c_str()));
 }
 
 void CShelfyView::LeaveEditor(bool ask) { m_editor.ToggleEditMode(ask); }

@@ -109,6 +109,7 @@ class CShelfyView : public QWidget, public EngineHost {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   Scene MakeScene() const;
@@ -140,6 +141,7 @@ class CShelfyView : public QWidget, public EngineHost {
   ProblemEditor m_editor;
   GameClock m_gameTimer;
   QString m_statusText;
+  std::string m_statusSource;  // as the game gave it, for another language
   int m_paintCount = 0;
   bool m_inPaintEvent = false;
   KeyboardPlay m_keyboard{*this};

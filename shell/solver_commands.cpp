@@ -2,6 +2,7 @@
 
 #include "asker.h"
 #include "shelfy_view.h"
+#include "ui_text.h"
 
 namespace shelfy {
 
@@ -37,15 +38,15 @@ bool ShowNextMove(CShelfyView& view, const SolverBudget& budget) {
 QString SolvabilityText(const SolveResult& result) {
   switch (result.answer) {
     case SolveAnswer::kCleared:
-      if (result.moves.empty()) return QString::fromUtf8(texts::kAlreadyCleared);
-      return QString::fromUtf8(result.shortest ? texts::kSolvableShortest : texts::kSolvable)
+      if (result.moves.empty()) return Tr(texts::kAlreadyCleared);
+      return Tr(result.shortest ? texts::kSolvableShortest : texts::kSolvable)
           .arg(static_cast<qsizetype>(result.moves.size()));
     case SolveAnswer::kCannot:
-      return QString::fromUtf8(texts::kUnsolvable);
+      return Tr(texts::kUnsolvable);
     case SolveAnswer::kUnknown:
       break;
   }
-  return QString::fromUtf8(texts::kUndecided);
+  return Tr(texts::kUndecided);
 }
 
 SolvabilityCheck::SolvabilityCheck(QWidget* dialogParent)
@@ -65,8 +66,8 @@ bool SolvabilityCheck::Start(const CellArray& heights, const Random& generator, 
   SolverBudget budget = m_budget;
   budget.cancel = &m_shared->cancel;
 
-  auto* progress = new QProgressDialog(QString::fromUtf8(texts::kCheckRunning),
-                                       QString::fromUtf8(texts::kCheckCancel), 0, 0, m_dialogParent);
+  auto* progress = new QProgressDialog(Tr(texts::kCheckRunning),
+                                       Tr(texts::kCheckCancel), 0, 0, m_dialogParent);
   progress->setWindowTitle(QString::fromUtf8(kProgramTitle));
   progress->setAccessibleName(progress->labelText());
   progress->setWindowModality(Qt::WindowModal);

@@ -23,15 +23,15 @@ class Asker;
 class CShelfyView;
 
 namespace texts {
-inline constexpr const char* kNoNextMove = "制限時間内に次の一手が見つかりませんでした";
-inline constexpr const char* kCheckRunning = "この問題が解けるかどうか調べています…";
-inline constexpr const char* kCheckCancel = "中止";
-inline constexpr const char* kSolvableShortest = "この問題は解けます。\n最短%1手でクリアできます。";
-inline constexpr const char* kSolvable = "この問題は解けます。\n%1手でクリアできる手順が見つかりました。";
-inline constexpr const char* kAlreadyCleared = "この問題は最初からクリアの状態です。";
-inline constexpr const char* kUnsolvable = "この問題は解けません。\nどのように本を動かしてもクリアできません。";
+inline constexpr const char* kNoNextMove = QT_TRANSLATE_NOOP("Shelfy", "制限時間内に次の一手が見つかりませんでした");
+inline constexpr const char* kCheckRunning = QT_TRANSLATE_NOOP("Shelfy", "この問題が解けるかどうか調べています…");
+inline constexpr const char* kCheckCancel = QT_TRANSLATE_NOOP("Shelfy", "中止");
+inline constexpr const char* kSolvableShortest = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けます。\n最短%1手でクリアできます。");
+inline constexpr const char* kSolvable = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けます。\n%1手でクリアできる手順が見つかりました。");
+inline constexpr const char* kAlreadyCleared = QT_TRANSLATE_NOOP("Shelfy", "この問題は最初からクリアの状態です。");
+inline constexpr const char* kUnsolvable = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けません。\nどのように本を動かしてもクリアできません。");
 inline constexpr const char* kUndecided =
-    "制限時間内に解けるかどうか判定できませんでした。\n本の配置を変えてもう一度お試しください。";
+    QT_TRANSLATE_NOOP("Shelfy", "制限時間内に解けるかどうか判定できませんでした。\n本の配置を変えてもう一度お試しください。");
 }  // namespace texts
 
 // "次の一手": selects the source of the next move through the click path and

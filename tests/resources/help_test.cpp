@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QString SourceHelp() { return QStringLiteral(SHELFY_HELP_SOURCE); }
@@ -26,10 +29,42 @@ QStringList Captures(const QString& text, const QString& pattern) {
   return found;
 }
 
-class HelpTest : public ::testing::Test {
+// A help page, its language, and the names it gives the menus and commands.
+struct Page {
+  const char* file;
+  const char* language;
+  const char* someHeading;
+  std::vector<const char*> commands;
+  std::vector<const char*> menus;
+};
+
+const Page kJapanese = {
+    "index.html", "ja", "本の動かし方",
+    {"新規ゲーム(N)", "問題ファイルを開く(O)", "問題ファイルを閉じる(C)", "問題ファイル保存(S)",
+     "名前をつけて問題ファイル保存(A)", "ハイスコア(H)", "ハイスコアの消去(L)", "問題の編集(E)",
+     "デザインを変更する(I)", "デザインをデフォルトに戻す(D)", "Shelfyの終了(X)", "元に戻す(U)",
+     "石柱に変更(E)", "本に変更(B)", "ツールバー(T)", "ステータスバー(S)", "目標の表示・非表示(G)",
+     "石柱の一時非表示(E)", "視点の変更(V)", "ヒント(H)", "ＢＧＭを鳴らす(B)", "効果音を鳴らす(S)",
+     "初心者モード(I)", "通常モード(N)", "言語 / Language(L)", "Shelfy for Windowsのヘルプ(H)",
+     "LumenfoldのWebページ(I)", "バージョン情報(A)", "問題コードから開始(P)", "問題コードをコピー(C)"},
+    {"ゲーム(G)", "編集(E)", "表示(V)", "オプション(O)", "ヘルプ(H)"}};
+
+const Page kEnglish = {
+    "index.en.html", "en", "Moving books",
+    {"New Game", "Open Problem File...", "Close Problem File", "Save Problem File...", "Save Problem File As...",
+     "High Scores", "Clear High Scores", "Edit Problem", "Change Design...", "Reset Design", "Exit Shelfy", "Undo",
+     "Change to Pillar", "Change to Books", "Toolbar", "Status Bar", "Show/Hide Goal", "Hide Pillars for Now",
+     "Change Viewpoint", "Hint", "Play Background Music", "Play Sound Effects", "Beginner Mode", "Normal Mode",
+     "言語 / Language", "Shelfy for Windows Help...", "Lumenfold on the Internet...", "About Shelfy...",
+     "Start from Problem Code...", "Copy Problem Code"},
+    {"Game", "Edit", "View", "Options", "Help"}};
+
+void PrintTo(const Page& page, std::ostream* out) { *out << page.file; }
+
+class HelpTest : public ::testing::TestWithParam<Page> {
  protected:
   void SetUp() override {
-    m_html = ReadText(SourceHelp() + QStringLiteral("/index.html"));
+    m_html = ReadText(SourceHelp() + QLatin1Char('/') + QString::fromUtf8(GetParam().file));
     ASSERT_FALSE(m_html.isEmpty());
     const QStringList ids = Captures(m_html, QStringLiteral("\\sid=\"([^\"]+)\""));
     m_ids = QSet<QString>(ids.begin(), ids.end());
@@ -38,14 +73,14 @@ class HelpTest : public ::testing::Test {
   QSet<QString> m_ids;
 };
 
-TEST_F(HelpTest, IsJapaneseUtf8Html) {
+TEST_P(HelpTest, IsUtf8HtmlInItsLanguage) {
   EXPECT_TRUE(m_html.startsWith(QStringLiteral("<!DOCTYPE html>")));
-  EXPECT_TRUE(m_html.contains(QStringLiteral("<html lang=\"ja\">")));
+  EXPECT_TRUE(m_html.contains(QStringLiteral("<html lang=\"%1\">").arg(QString::fromUtf8(GetParam().language))));
   EXPECT_TRUE(m_html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
-  EXPECT_TRUE(m_html.contains(QStringLiteral("遊び方")) || m_html.contains(QStringLiteral("本の動かし方")));
+  EXPECT_TRUE(m_html.contains(QString::fromUtf8(GetParam().someHeading)));
 }
 
-TEST_F(HelpTest, EveryLinkAndPictureResolvesInsideTheHelp) {
+TEST_P(HelpTest, EveryLinkAndPictureResolvesInsideTheHelp) {
   const QStringList references = Captures(m_html, QStringLiteral("\\s(?:href|src)=\"([^\"]*)\""));
   ASSERT_GE(references.size(), 20);
   int pictures = 0;
@@ -58,7 +93,7 @@ TEST_F(HelpTest, EveryLinkAndPictureResolvesInsideTheHelp) {
     EXPECT_FALSE(reference.contains(QStringLiteral("..")));
     const QString file = reference.section(QLatin1Char('#'), 0, 0);
     const QString anchor = reference.section(QLatin1Char('#'), 1);
-    if (!anchor.isEmpty() && (file.isEmpty() || file == QStringLiteral("index.html"))) {
+    if (!anchor.isEmpty() && (file.isEmpty() || file == QString::fromUtf8(GetParam().file))) {
       EXPECT_TRUE(m_ids.contains(anchor));
     }
     if (file.isEmpty()) continue;
@@ -75,40 +110,48 @@ TEST_F(HelpTest, EveryLinkAndPictureResolvesInsideTheHelp) {
   EXPECT_EQ(Captures(m_html, QStringLiteral("(<img\\s)")).size(), Captures(m_html, QStringLiteral("<img\\s[^>]*(alt=\"[^\"]+\")")).size());
 }
 
-TEST_F(HelpTest, StyleSheetLoadsNothingFromOutside) {
+TEST_P(HelpTest, StyleSheetLoadsNothingFromOutside) {
   const QString css = ReadText(SourceHelp() + QStringLiteral("/style.css"));
   ASSERT_FALSE(css.isEmpty());
   EXPECT_FALSE(css.contains(QStringLiteral("url(")));
   EXPECT_FALSE(css.contains(QStringLiteral("@import")));
 }
 
-TEST_F(HelpTest, EveryMenuCommandIsDescribed) {
-  const QStringList commands = {
-      "新規ゲーム(N)", "問題ファイルを開く(O)", "問題ファイルを閉じる(C)", "問題ファイル保存(S)",
-      "名前をつけて問題ファイル保存(A)", "ハイスコア(H)", "ハイスコアの消去(L)", "問題の編集(E)",
-      "デザインを変更する(I)", "デザインをデフォルトに戻す(D)", "Shelfyの終了(X)", "元に戻す(U)",
-      "石柱に変更(E)", "本に変更(B)", "ツールバー(T)", "ステータスバー(S)", "目標の表示・非表示(G)",
-      "石柱の一時非表示(E)", "視点の変更(V)", "ヒント(H)", "ＢＧＭを鳴らす(B)", "効果音を鳴らす(S)",
-      "初心者モード(I)", "通常モード(N)", "Shelfy for Windowsのヘルプ(H)", "LumenfoldのWebページ(I)",
-      "バージョン情報(A)", "問題コードから開始(P)", "問題コードをコピー(C)"};
-  for (const QString& command : commands) EXPECT_TRUE(m_html.contains(command)) << command.toStdString();
-  for (const char* menu : {"ゲーム(G)", "編集(E)", "表示(V)", "オプション(O)", "ヘルプ(H)"}) {
+TEST_P(HelpTest, EveryMenuCommandIsDescribed) {
+  for (const char* command : GetParam().commands) {
+    EXPECT_TRUE(m_html.contains(QString::fromUtf8(command))) << command;
+  }
+  for (const char* menu : GetParam().menus) {
     EXPECT_TRUE(m_html.contains(QStringLiteral("<h3>") + QString::fromUtf8(menu) + QStringLiteral("</h3>"))) << menu;
   }
 }
 
-TEST_F(HelpTest, BuildTreeHoldsTheSameHelpBesideTheExecutables) {
-  QDir source(SourceHelp());
+// Each page shows pictures of the interface in its own language, all of them.
+TEST(HelpPictures, TheEnglishPageHasEveryPictureTheJapaneseOneHas) {
+  const QStringList japanese = Captures(ReadText(SourceHelp() + QStringLiteral("/index.html")), QStringLiteral("src=\"images/([^\"]+)\""));
+  const QStringList english = Captures(ReadText(SourceHelp() + QStringLiteral("/index.en.html")), QStringLiteral("src=\"images/en/([^\"]+)\""));
+  ASSERT_GE(japanese.size(), 6);
+  EXPECT_EQ(english, japanese);
+}
+
+TEST(HelpFiles, BuildTreeHoldsTheSameHelpBesideTheExecutables) {
   int files = 0;
-  for (const QString& name : QStringList{QStringLiteral("index.html"), QStringLiteral("style.css")} +
-                                 QDir(SourceHelp() + QStringLiteral("/images")).entryList(QDir::Files)) {
-    const QString relative = name.endsWith(QStringLiteral(".png")) ? QStringLiteral("images/") + name : name;
+  QStringList relatives{QStringLiteral("index.html"), QStringLiteral("index.en.html"), QStringLiteral("style.css")};
+  for (const char* folder : {"images", "images/en"}) {
+    for (const QString& name : QDir(SourceHelp() + QLatin1Char('/') + QLatin1String(folder)).entryList(QDir::Files)) {
+      relatives << QLatin1String(folder) + QLatin1Char('/') + name;
+    }
+  }
+  for (const QString& relative : relatives) {
     QFile a(SourceHelp() + QLatin1Char('/') + relative), b(BuiltHelp() + QLatin1Char('/') + relative);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << relative.toStdString();
     EXPECT_EQ(a.readAll(), b.readAll()) << relative.toStdString();
     ++files;
   }
-  EXPECT_GE(files, 8);
+  EXPECT_GE(files, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpTest, ::testing::Values(kJapanese, kEnglish),
+                         [](const ::testing::TestParamInfo<Page>& page) { return std::string(page.param.language); });
 
 }  // namespace

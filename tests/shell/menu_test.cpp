@@ -356,7 +356,13 @@ TEST_F(MenuBarTest, BuiltFromTheTable) {
     ASSERT_EQ(menu, m_frame->Popup(p));
     // Table entries in their order, the added ones where the table puts them.
     const std::vector<PopupItem> items = PopupItems(p);
-    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(items.size()));
+    // The options pop-up ends with a separator and the language submenu.
+    const qsizetype language = p == 3 ? 2 : 0;
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(items.size()) + language);
+    if (language) {
+      EXPECT_TRUE(menu->actions()[menu->actions().size() - 2]->isSeparator());
+      EXPECT_EQ(menu->actions().back()->menu(), m_frame->LanguageMenu());
+    }
     std::vector<int> tableOrder;
     for (std::size_t k = 0; k < items.size(); ++k) {
       QAction* a = menu->actions()[static_cast<qsizetype>(k)];

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include "language.h"
+#include "language_menu.h"
 #include "main_frame.h"
 #include "shelfy_view.h"
 #include "support/test_app.h"
@@ -83,6 +85,37 @@ TEST_F(RealWindowTest, HoveringAToolbarButtonShowsItsStatusText) {
       << m_frame->StatusPane()->text().toStdString();
   QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(200, 200))));
   EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral(" "); }, kAnswerMs));
+}
+
+TEST_F(RealWindowTest, InEnglishTheKeysOfTheMenusAndTheStatusTextsAreEnglishAndJapaneseIsOneChoiceAway) {
+  ASSERT_TRUE(ApplyLanguage(*qApp, Language::kEnglish));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->menuBar()->actions().at(3)->text() == QStringLiteral("&Options"); }, kAnswerMs));
+  // The status text of a toolbar button under the pointer.
+  QToolBar* bar = m_frame->ToolBar();
+  QWidget* undo = bar->widgetForAction(m_frame->ToolbarAction(command::kUndo));
+  ASSERT_NE(undo, nullptr);
+  QWindow* window = m_frame->windowHandle();
+  // Not where an earlier test left the pointer: Qt drops a move that goes nowhere.
+  QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(190, 190))));
+  QTest::mouseMove(window, m_frame->mapFromGlobal(undo->mapToGlobal(undo->rect().center())));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->StatusPane()->text() == QStringLiteral("Takes back the last move"); }, kAnswerMs))
+      << m_frame->StatusPane()->text().toStdString();
+  QTest::mouseMove(window, m_frame->mapFromGlobal(m_frame->View().mapToGlobal(QPoint(200, 200))));
+
+  // Alt+O, L, J: the options pop-up, the language submenu, Japanese.
+  QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, kAnswerMs));
+  EXPECT_EQ(menu, m_frame->Popup(3));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::keyClick(menu->windowHandle(), Qt::Key_L);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m_frame->LanguageMenu(); }, kAnswerMs));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame->LanguageMenu()));
+  QTest::keyClick(m_frame->LanguageMenu()->windowHandle(), Qt::Key_J);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->menuBar()->actions().at(3)->text() == QStringLiteral("オプション(&O)"); }, kAnswerMs));
+  EXPECT_EQ(CurrentLanguage(), Language::kJapanese);
+  EXPECT_EQ(StoredLanguageChoice(), LanguageChoice::kJapanese);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kAnswerMs));
 }
 
 // A button of the toolbar pressed with the pointer.

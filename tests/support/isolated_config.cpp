@@ -34,6 +34,12 @@ class IsolatedConfig {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Nor do they make a sound on the developer's speakers.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The game that tests start speaks Japanese whatever the developer's
+    // desktop speaks; a test of another language says so itself.
+    unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
   }
   ~IsolatedConfig() {
     std::error_code ignored;

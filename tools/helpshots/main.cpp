@@ -1,6 +1,6 @@
 // Draws the pictures of the help with the game itself: the real frame and
 // view on the offscreen platform, played by engine calls, saved as PNG.
-//   shelfy-helpshots <folder>
+//   shelfy-helpshots <folder> [ja|en]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
+#include "language.h"
 #include "main_frame.h"
 #include "shelfy_view.h"
 #include "ui_font.h"
@@ -151,8 +153,9 @@ class Shots {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: shelfy-helpshots <folder>\n");
+  const bool english = argc == 3 && std::strcmp(argv[2], "en") == 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && !english && std::strcmp(argv[2], "ja") != 0)) {
+    std::fprintf(stderr, "usage: shelfy-helpshots <folder> [ja|en]\n");
     return 2;
   }
   // Always the same look: no display, no stored settings, whole pixels.
@@ -165,6 +168,8 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Corvanel"));
   QApplication::setApplicationName(QStringLiteral("Shelfy"));
   QApplication::setFont(shelfy::UiFont());
+  // The pictures of each help page show the interface in its language.
+  shelfy::ApplyLanguage(app, english ? shelfy::Language::kEnglish : shelfy::Language::kJapanese);
 
   const QString folder = QString::fromLocal8Bit(argv[1]);
   if (!QDir().mkpath(folder)) return 1;
