@@ -662,5 +662,79 @@ Change the arrangement of the books and try again.</translation>
         <source>デスクトップに従う(&amp;D)</source>
         <translation>Follow the &amp;Desktop</translation>
     </message>
+    <message>
+        <source>問題コード</source>
+        <translation>Problem Code</translation>
+    </message>
+    <message>
+        <source>問題ファイルを保存できませんでした</source>
+        <translation>The problem file could not be saved.</translation>
+    </message>
+    <message>
+        <source>問題コードは「SHELFY1-」で始まります。</source>
+        <translation>A problem code begins with "SHELFY1-".</translation>
+    </message>
+    <message>
+        <source>このShelfyでは読めない版の問題コードです。</source>
+        <translation>This problem code is of a version this Shelfy cannot read.</translation>
+    </message>
+    <message>
+        <source>問題コードに使えない文字が含まれています。</source>
+        <translation>The problem code contains a character codes never use.</translation>
+    </message>
+    <message>
+        <source>問題コードの長さが違います。</source>
+        <translation>The problem code is not of the right length.</translation>
+    </message>
+    <message>
+        <source>問題コードに打ち間違いがあります。</source>
+        <translation>The problem code has a typing mistake in it.</translation>
+    </message>
+    <message>
+        <source>問題コードが本の配置を表していません。</source>
+        <translation>The problem code does not describe an arrangement of books.</translation>
+    </message>
+    <message>
+        <source>高さ7以上に積まれた本がある配置は問題にできません。</source>
+        <translation>An arrangement with a stack of 7 or more books cannot be a problem.</translation>
+    </message>
+    <message>
+        <source>この問題を問題ファイルとして保存しますか？</source>
+        <translation>Save this problem as a problem file?</translation>
+    </message>
+    <message>
+        <source>問題コードを読み込めませんでした。
+%1</source>
+        <translation>The problem code could not be read.
+%1</translation>
+    </message>
+    <message>
+        <source>問題コードから開始</source>
+        <translation>Start from Problem Code</translation>
+    </message>
+    <message>
+        <source>問題コードを入力してください（例：SHELFY1-…）</source>
+        <translation>Enter a problem code (e.g. SHELFY1-…):</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>問題コードから開始(&amp;P)...</source>
+        <translation>Start from &amp;Problem Code...</translation>
+    </message>
+    <message>
+        <source>問題コードをコピー(&amp;C)</source>
+        <translation>&amp;Copy Problem Code</translation>
+    </message>
+    <message>
+        <source>高さ7以上に積まれた本があるため、問題コードにできません</source>
+        <translation>A stack of 7 or more books cannot be put in a problem code</translation>
+    </message>
+    <message>
+        <source>問題コードをコピーしました：%1</source>
+        <translation>Problem code copied: %1</translation>
+    </message>
 </context>
 </TS>
