@@ -246,8 +246,8 @@ void GameRecords::StartFromCodeCommand() {
   }
   // The same questions as opening a file, and in the editor whenever edits would be lost.
   if (EditMode()) {
-    if (m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
-  } else if (!ProblemOpen() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    if (m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(Tr(texts::kDiscardEdit))) return;
+  } else if (!ProblemOpen() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(Tr(texts::kAbandonGame))) {
     return;
   }
   PlayProblemCode(*code.cells);
@@ -255,7 +255,7 @@ void GameRecords::StartFromCodeCommand() {
 
 void GameRecords::OfferToKeepCodeProblem() {
   if (!Ask().AskYesNo(Tr(texts::kKeepCodeProblem))) return;
-  const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
+  const QString path = Ask().ChooseSaveFile(FileChoice{Tr(kSaveTitle), Tr(kProblemFilter),
                                                        ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
   if (path.isEmpty()) return;
   if (!WriteProblemImage(LocalPath(QFile::encodeName(path)), RewrittenImage(m_problemImage, m_best))) {
