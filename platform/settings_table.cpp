@@ -8,7 +8,7 @@ namespace {
 
 // The names are the keys of the players' settings files: each is spelled as
 // stored, "Biginner" included, or a player's switches are lost.
-constexpr std::array<SettingRow, 14> kRows = {{
+constexpr std::array<SettingRow, 15> kRows = {{
     {Setting::kBgm, "BGM", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kSound, "Sound", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kBeginner, "Biginner", SettingType::kSwitch, 1, 0, 1, nullptr, false},
@@ -23,6 +23,7 @@ constexpr std::array<SettingRow, 14> kRows = {{
     {Setting::kHiScorer, "HiScorer%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kHiRenkon, "HiRenkon%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kBarState, "State", SettingType::kBytes, 0, 0, 0, nullptr, false, "ControlBars"},
+    {Setting::kBoardScale, "BoardScale", SettingType::kInteger, 1, 1, 4, nullptr, false},
 }};
 
 constexpr bool RowsInEnumOrder() {

@@ -23,6 +23,8 @@ enum class Setting {
   kHiRenkon,
   // The window's toolbar and status bar, as the frame saves them.
   kBarState,
+  // How many screen pixels each pixel of the board takes, 1 to 4.
+  kBoardScale,
 };
 
 enum class SettingType {

@@ -72,8 +72,15 @@ std::function<void()> BoardRenderer::PrepareOffscreenSurface(int width, int heig
 void BoardRenderer::CreateOffscreenSurface(int width, int height) {
   m_surfaceWidth = width;
   m_surfaceHeight = height;
-  std::optional<QImage> ahead = Prepared().Take(QSize(width, height));
-  m_surface = ahead && !ahead->isNull() ? std::move(*ahead) : BlankSurface(width, height);
+  const QSize size(width * m_scale, height * m_scale);
+  std::optional<QImage> ahead = Prepared().Take(size);
+  m_surface = ahead && !ahead->isNull() ? std::move(*ahead) : BlankSurface(size.width(), size.height());
+}
+
+void BoardRenderer::SetScale(int scale) {
+  if (scale < 1 || scale == m_scale) return;
+  m_scale = scale;
+  m_surface = QImage();
 }
 
 void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int option) {
@@ -128,6 +135,10 @@ DrawRequests BoardRenderer::Render(const Scene& scene, int width, int height, co
   }
   m_clipBox = clipBox;
   QPainter p(&m_surface);
+  // Whole factors without smoothing copy each picture pixel to a square;
+  // texts go through the font at the larger size and stay sharp.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (m_scale > 1) p.scale(m_scale, m_scale);
   // Pixels outside the clip box are never copied to the window, so there is
   // no need to renew them.
   if (!m_clipBox.IsEmpty()) {

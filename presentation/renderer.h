@@ -1,6 +1,6 @@
 // Draws the whole scene (background, wallpaper, goal display, board,
-// character, texts) into an off-screen surface of the client size; the view
-// copies the part that needs renewing to the window.
+// character, texts) into an off-screen surface of the client size times the
+// board's scale; the view copies the part that needs renewing to the window.
 #pragma once
 
 #include <QColor>
@@ -55,10 +55,17 @@ class BoardRenderer {
   // (waiting for it if need be) instead of making one. Start-up runs the
   // job beside the window being built. A job that never runs costs nothing.
   static std::function<void()> PrepareOffscreenSurface(int width, int height);
+  // Sizes are the board's own; the surface has `scale` times as many pixels
+  // each way.
   void CreateOffscreenSurface(int width, int height);
+  // Every picture pixel becomes a square of scale x scale surface pixels,
+  // and texts are set at scale times their size. Takes effect with the
+  // next paint, which renews the whole surface.
+  void SetScale(int scale);
+  int Scale() const { return m_scale; }
   // Everything of a paint up to the copy to the window: remakes the surface
   // when the client size changed, fills background and wallpaper and draws.
-  // An empty clip box renews the whole surface.
+  // The clip box is in board pixels; an empty one renews the whole surface.
   DrawRequests Render(const Scene& scene, int width, int height, const Rect& clipBox);
   DrawRequests OnDraw(QPainter& surface, const Scene& scene);
 
@@ -79,6 +86,7 @@ class BoardRenderer {
   void DrawText(QPainter& p, int x, int y, const QString& text);
 
   QImage m_surface;
+  int m_scale = 1;
   QFont m_font;
   QHash<QString, QSize> m_textSizes;
   // The stretched wallpaper for the current size, made once per size and picture.
