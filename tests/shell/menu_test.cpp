@@ -408,7 +408,14 @@ TEST_F(MenuBarTest, ExitStaysLastWithTheAddedCheckAboveIt) {
   EXPECT_EQ(fromEnd(2), m_frame->MenuAction(kCheckSolvable));
   EXPECT_TRUE(fromEnd(3)->isSeparator());
   EXPECT_EQ(fromEnd(4), m_frame->MenuAction(kResetDesign));
-  EXPECT_EQ(m_frame->Popup(2)->actions().back(), m_frame->MenuAction(kNextMove));
+  // The view pop-up ends with next move, then the board sizes.
+  const QList<QAction*> view = m_frame->Popup(2)->actions();
+  ASSERT_GE(view.size(), 6);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(view[view.size() - 4 + static_cast<qsizetype>(k)], m_frame->MenuAction(BoardScaleCommands()[k]));
+  }
+  EXPECT_TRUE(view[view.size() - 5]->isSeparator());
+  EXPECT_EQ(view[view.size() - 6], m_frame->MenuAction(kNextMove));
   // Typed, exit's letter still reaches exit at its new place.
   int exits = 0;
   m_frame->SetCommandHandler(kExit, [&] { ++exits; });
