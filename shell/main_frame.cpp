@@ -507,15 +507,18 @@ void CMainFrame::SetBoardScale(int scale) {
   if (!m_view->SetBoardScale(scale)) return;
   if (scale == before) return;
   layout()->activate();
-  // Grown to the right and down as the window system keeps the corner;
-  // moved back where that leaves the screen.
+  // The window system grows the window to the right and down, keeping its
+  // corner; where that leaves the screen, the window moves back onto it. Its
+  // new size is known before the window system has answered.
   const QScreen* screen = this->screen();
-  if (!screen || !testAttribute(Qt::WA_WState_Created)) return;
+  const QWindow* handle = windowHandle();
+  if (!screen || !handle || !testAttribute(Qt::WA_WState_Created)) return;
   const QRect area = screen->availableGeometry();
-  const QRect outer = frameGeometry();
-  const QPoint corner(std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                      std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-  if (corner != outer.topLeft()) move(corner);
+  const QSize outer = sizeHint().grownBy(handle->frameMargins());
+  const QPoint at = frameGeometry().topLeft();
+  const QPoint corner(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                      std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  if (corner != at) move(corner);
 }
 
 void CMainFrame::OnCheckSolvable() {
