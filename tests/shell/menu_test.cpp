@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -306,6 +307,29 @@ TEST_F(DrawnItemTest, CheckedItemShowsTheMarkOnASunkenBoxUncheckedShowsNothing) 
   EXPECT_EQ(image.pixelColor(c.left() + 10, c.bottom()), C(QPalette::Light));
   EXPECT_EQ(image.pixelColor(c.left() + 2 + 6, c.top() + 2 + 7), QColor(200, 0, 0));
   const QRect u = Item(m_unchecked);
+  EXPECT_EQ(Count(image, QRect(u.left(), u.top(), 22, u.height()), C(QPalette::Window)), 22 * u.height());
+}
+
+// Radio items carry no picture: the choice is a dot in a sunken box.
+TEST_F(DrawnItemTest, TheChosenRadioItemShowsADotOnASunkenBoxTheOthersNothing) {
+  m_menu->close();
+  auto* group = new QActionGroup(m_menu.get());
+  QAction* chosen = Add("表示サイズ 2倍(&2)", kNoIcon, true, true, true);
+  QAction* other = Add("表示サイズ 3倍(&3)", kNoIcon, true, true, false);
+  group->addAction(chosen);
+  group->addAction(other);
+  m_menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.get()));
+  const QImage image = Render();
+  const QRect c = Item(chosen);
+  EXPECT_EQ(image.pixelColor(c.left(), c.top() + 5), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.top()), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 19, c.top() + 5), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.bottom()), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.top() + c.height() / 2), C(QPalette::WindowText));
+  // Round: the box's inner corners keep the menu colour.
+  EXPECT_EQ(image.pixelColor(c.left() + 6, c.top() + c.height() / 2 - 4), C(QPalette::Window));
+  const QRect u = Item(other);
   EXPECT_EQ(Count(image, QRect(u.left(), u.top(), 22, u.height()), C(QPalette::Window)), 22 * u.height());
 }
 
