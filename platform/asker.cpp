@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QUrl>
 
 #include "fitted_message_box.h"
 
@@ -58,6 +60,16 @@ QString MessageBoxAsker::ChooseOpenFile(const FileChoice& choice) {
   QFileDialog dialog(m_parent, choice.title, ChooserStartFolder(choice.folder), choice.filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  QList<QUrl> places = dialog.sidebarUrls();
+  // Under a hidden folder (~/.local) a place shows greyed out, as if gone,
+  // until the chooser's model has looked it up.
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  for (const QString& folder : choice.places) {
+    if (model) model->index(folder);
+    const QUrl url = QUrl::fromLocalFile(folder);
+    if (!places.contains(url)) places.append(url);
+  }
+  dialog.setSidebarUrls(places);
   return PickedFile(dialog);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "identity.h"
 
@@ -19,6 +20,7 @@ struct FileChoice {
   QString filter;
   QString folder;         // where it starts until a file has been picked; empty: home
   QString defaultSuffix;  // saving: added to a name typed without one
+  QStringList places{};   // folders offered beside the chooser's own places
 };
 
 // Where a chooser starts: the folder of the file last picked in this run,

@@ -145,10 +145,11 @@ QByteArray EntryProgram(const QByteArray& entryText) {
   return program.toUtf8();
 }
 
-// Whether mimeapps.list names any default for the type.
-bool HasDefaultFor(const QString& configHome, const QString& mimeType) {
+// The default mimeapps.list names for the type (its value as written);
+// empty when there is none.
+QByteArray DefaultFor(const QString& configHome, const QString& mimeType) {
   const std::optional<QByteArray> text = ReadSmallFile(configHome + QStringLiteral("/mimeapps.list"));
-  if (!text) return false;
+  if (!text) return {};
   bool inGroup = false;
   const QByteArray prefix = mimeType.toUtf8() + '=';
   for (const QByteArray& rawLine : text->split('\n')) {
@@ -156,10 +157,17 @@ bool HasDefaultFor(const QString& configHome, const QString& mimeType) {
     if (line.startsWith('[')) {
       inGroup = line == kDefaultsGroup;
     } else if (inGroup && line.startsWith(prefix) && line.size() > prefix.size()) {
-      return true;
+      return line.mid(prefix.size()).trimmed();
     }
   }
-  return false;
+  return {};
+}
+
+bool HasDefaultFor(const QString& configHome, const QString& mimeType) { return !DefaultFor(configHome, mimeType).isEmpty(); }
+
+// Whether the default names `entryId` first.
+bool DefaultIs(const QString& configHome, const QString& mimeType, const QString& entryId) {
+  return DefaultFor(configHome, mimeType).split(';').value(0).trimmed() == entryId.toUtf8();
 }
 
 }  // namespace
@@ -339,8 +347,13 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   const QString installed = FindInDataDirs(searched, QStringLiteral("applications/") + type.installedEntryId);
   const std::optional<QByteArray> installedText = installed.isEmpty() ? std::nullopt : ReadSmallFile(installed);
   const std::optional<QByteArray> handler = registrable ? HandlerEntry(type) : std::nullopt;
+  // An installation's entry serves through the system's own caches: the
+  // player's default is touched only to move it off our own entry, which
+  // goes away.
+  bool installationServes = false;
   if (registrable && installedText && CanonicalProgram(ExecProgram(DesktopEntryValue(*installedText, "Exec"))) == executable) {
     result.handlerEntryId = type.installedEntryId;
+    installationServes = true;
     if (QFileInfo::exists(ownEntry) && QFile::remove(ownEntry)) {
       result.written << ownEntry;
       entriesChanged = true;
@@ -385,7 +398,10 @@ Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopF
   }
   if (entriesChanged) result.refresh.push_back({QStringLiteral("update-desktop-database"), {applications}});
   // A default the player chose for the type stays, unless our entry changed.
-  if (!result.handlerEntryId.isEmpty() && !failed && (entriesChanged || !HasDefaultFor(folders.configHome, type.mimeType))) {
+  const bool setDefault =
+      installationServes ? DefaultIs(folders.configHome, type.mimeType, type.handlerEntryId)
+                         : entriesChanged || !HasDefaultFor(folders.configHome, type.mimeType);
+  if (!result.handlerEntryId.isEmpty() && !failed && setDefault) {
     result.refresh.push_back({QStringLiteral("xdg-mime"), {QStringLiteral("default"), result.handlerEntryId, type.mimeType}});
   }
   return result;

@@ -90,8 +90,9 @@ struct Registration {
 
 // Writes into the user's data folder whatever is missing or different, and
 // nothing when everything is in place, which costs a few small file reads.
-// An installed menu entry that starts this very program is used as it is;
-// otherwise a hidden entry of our own opens the files, so the menu never
+// An installed menu entry that starts this very program is used as it is
+// and the player's default is left to the system's caches (it changes only
+// away from our own entry, which is removed); otherwise a hidden entry of our own opens the files, so the menu never
 // gets a second entry. A program somebody else could replace is never
 // registered, and an entry of ours that starts such a path is removed.
 Registration RegisterProblemFileType(const ProblemFileType& type, const DesktopFolders& folders,

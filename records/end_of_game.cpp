@@ -63,10 +63,12 @@ void GameRecords::RecordFinishedGame(int score, int maxChain) {
   if (!ProblemOpen()) RegisterHiScore(result, maxChain);
   else RegisterProblemBest(result, maxChain);
   // Posted: it takes effect once the flow and its dialogs are over.
+  if (CodeProblem()) OfferToKeepCodeProblem();
   if (!m_startupFile.isEmpty()) m_wiring.requestClose();
   if (ProblemOpen()) {
     m_imageFile.clear();
     m_problemFile.clear();
+    m_problemCode.clear();
     m_problemTitle.clear();
     UpdateWindowTitle();
   }

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QFileInfo>
+
+#include "collection_copy.h"
 #include "game.h"
 #include "editor.h"
+#include "problem_code.h"
 #include "records.h"
 
 #include <algorithm>
@@ -23,6 +27,8 @@ constexpr const char* kAlreadyFlat = "すでに全ての本が平らになって
 // A stack of 7 or 8 would be written as a cell byte the reader refuses.
 constexpr const char* kTooTall = "高さ7以上に積まれた本があるため、問題ファイルに保存できません";
 constexpr int kTallestStored = 6;
+constexpr const char* kCodeTitle = "問題コード";
+constexpr const char* kKeepFailed = "問題ファイルを保存できませんでした";
 constexpr const char* kOverwriteBest = "問題ファイルを保存すると\"%1\"の以前のハイスコアが消去されます。よろしいですか？";
 
 std::string LocalPath(const QByteArray& file) { return file.toStdString(); }
@@ -69,8 +75,39 @@ bool GameRecords::ReadProblemFile(const QByteArray& file) {
   }
   m_problemFile = absolute;
   m_problemTitle = FileTitle(absolute);
+  m_problemCode.clear();
   UpdateWindowTitle();
   return true;
+}
+
+bool GameRecords::PlayProblemCode(const CellArray& cells) {
+  if (EditMode()) {
+    // A new problem to edit: the editor's file, if any, is no longer its own.
+    m_wiring.game.LoadEditorBoard(cells);
+    m_problemFile.clear();
+    m_problemTitle.clear();
+    m_best = BestRecords{};
+    UpdateWindowTitle();
+    return true;
+  }
+  if (!m_wiring.game.StartLoadedGame(cells, FlatTarget(cells))) return false;
+  const QString code = QString::fromStdString(EncodeProblemCode(cells));
+  m_problemImage = NewProblemImage(cells);
+  m_imageFile.clear();
+  m_problemFile.clear();
+  m_problemCode = code;
+  // The whole code would crowd the caption out; the copy command gives it.
+  m_problemTitle = QString::fromUtf8(kCodeTitle);
+  m_best = BestRecords{};
+  UpdateWindowTitle();
+  return true;
+}
+
+std::optional<CellArray> GameRecords::ArrangementToShare() const {
+  const BoardState& s = m_wiring.game.State();
+  if (s.m_editMode) return s.m_heights;
+  if (!s.InPlay()) return std::nullopt;
+  return s.m_startHeights;
 }
 
 bool GameRecords::WriteNewProblemFile(const QByteArray& file) {
@@ -90,6 +127,8 @@ bool GameRecords::WriteNewProblemFile(const QByteArray& file) {
 
 bool GameRecords::RewriteProblemFile() {
   if (!ProblemOpen()) return false;
+  // Memory is all a code's problem has until the player saves it.
+  if (CodeProblem()) return true;
   // The kept image belongs to the problem read for play; never write it
   // into another file (one opened in the editor, say): that one keeps the
   // arrangement it holds on disk.
@@ -107,6 +146,7 @@ void GameRecords::UpdateWindowTitle() { m_wiring.setCaption(WindowCaption(m_prob
 void GameRecords::ForgetProblemFile() {
   m_imageFile.clear();
   m_problemFile.clear();
+  m_problemCode.clear();
   m_problemTitle.clear();
   m_startupFile.clear();
   UpdateWindowTitle();
@@ -133,6 +173,17 @@ void GameRecords::StartupRead() {
   // once its file has been accepted.
   const QByteArray file = m_startupFile;
   m_startupFile.clear();
+  // A name that is a file stays a file, however it is spelt.
+  if (LooksLikeProblemCode(file.toStdString()) && !QFileInfo::exists(QFile::decodeName(file))) {
+    const CodeReading code = DecodeProblemCode(file.toStdString());
+    if (code.cells && PlayProblemCode(*code.cells)) {
+      m_startupFile = file;
+      return;
+    }
+    TellCodeRefused(static_cast<int>(code.error));
+    m_wiring.game.StartGame(StartQuestion::kAsk, StartLayout::kGenerate);
+    return;
+  }
   if (!file.isEmpty()) {
     if (ReadProblemFile(file)) {
       m_startupFile = file;
@@ -144,7 +195,7 @@ void GameRecords::StartupRead() {
 }
 
 QString GameRecords::ProblemFolder() const {
-  if (ProblemOpen()) {
+  if (!m_problemFile.isEmpty()) {
     const qsizetype slash = m_problemFile.lastIndexOf('/');
     return slash > 0 ? QFile::decodeName(m_problemFile.left(slash)) : QStringLiteral("/");
   }
@@ -152,8 +203,14 @@ QString GameRecords::ProblemFolder() const {
 }
 
 void GameRecords::OpenCommand() {
-  const QString path = Ask().ChooseOpenFile(
-      FileChoice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()});
+  FileChoice choice{QString::fromUtf8(kOpenTitle), QString::fromUtf8(kProblemFilter), ProblemFolder(), QString()};
+  // The collection, copied for the player at the first open if not before.
+  // With no problem of their own open, a player is shown the collection first.
+  if (const QString collection = PrepareCollection(); !collection.isEmpty()) {
+    choice.places << collection;
+    if (!ProblemOpen()) choice.folder = collection;
+  }
+  const QString path = Ask().ChooseOpenFile(choice);
   if (path.isEmpty()) return;
   if (ProblemOpen()) {
     if (EditMode() && m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
@@ -161,6 +218,48 @@ void GameRecords::OpenCommand() {
     return;
   }
   ReadProblemFile(path);
+}
+
+void GameRecords::TellCodeRefused(int error) {
+  QString why;
+  switch (static_cast<CodeError>(error)) {
+    case CodeError::kNone:
+    case CodeError::kNotACode: why = QStringLiteral("問題コードは「SHELFY1-」で始まります。"); break;
+    case CodeError::kVersion: why = QStringLiteral("このShelfyでは読めない版の問題コードです。"); break;
+    case CodeError::kCharacter: why = QStringLiteral("問題コードに使えない文字が含まれています。"); break;
+    case CodeError::kLength: why = QStringLiteral("問題コードの長さが違います。"); break;
+    case CodeError::kCheck: why = QStringLiteral("問題コードに打ち間違いがあります。"); break;
+    case CodeError::kNoBoard: why = QStringLiteral("問題コードが本の配置を表していません。"); break;
+    case CodeError::kTooTall: why = QStringLiteral("高さ7以上に積まれた本がある配置は問題にできません。"); break;
+  }
+  Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(texts::kCodeRefused).arg(why), MessageIcon::kNone);
+}
+
+void GameRecords::StartFromCodeCommand() {
+  const QString text = Ask().AskProblemCode();
+  if (text.isEmpty()) return;
+  const CodeReading code = DecodeProblemCode(text.toStdString());
+  if (!code.cells) {
+    TellCodeRefused(static_cast<int>(code.error));
+    return;
+  }
+  // The same questions as opening a file, and in the editor whenever edits would be lost.
+  if (EditMode()) {
+    if (m_wiring.game.State().m_editChangeLevel > 0 && !Ask().AskYesNo(QString::fromUtf8(texts::kDiscardEdit))) return;
+  } else if (!ProblemOpen() && m_wiring.game.State().InPlay() && !Ask().AskYesNo(QString::fromUtf8(texts::kAbandonGame))) {
+    return;
+  }
+  PlayProblemCode(*code.cells);
+}
+
+void GameRecords::OfferToKeepCodeProblem() {
+  if (!Ask().AskYesNo(QString::fromUtf8(texts::kKeepCodeProblem))) return;
+  const QString path = Ask().ChooseSaveFile(FileChoice{QString::fromUtf8(kSaveTitle), QString::fromUtf8(kProblemFilter),
+                                                       ProblemFolder(), QString::fromUtf8(kProblemSuffix)});
+  if (path.isEmpty()) return;
+  if (!WriteProblemImage(LocalPath(QFile::encodeName(path)), RewrittenImage(m_problemImage, m_best))) {
+    Ask().ShowMessage(QString::fromUtf8(kProgramTitle), QString::fromUtf8(kKeepFailed), MessageIcon::kNone);
+  }
 }
 
 void GameRecords::CloseCommand() {

@@ -36,6 +36,8 @@ struct RecordsWiring {
 namespace texts {
 inline constexpr const char* kStartupReadFailed = "問題読み込みに失敗しました";
 inline constexpr const char* kHighScoreEntered = "やったね！ハイスコアにランクインしました。";
+inline constexpr const char* kKeepCodeProblem = "この問題を問題ファイルとして保存しますか？";
+inline constexpr const char* kCodeRefused = "問題コードを読み込めませんでした。\n%1";
 }  // namespace texts
 
 // The caption of the main window for an open problem's title and the editor flag.
@@ -65,9 +67,20 @@ class GameRecords {
   void SetStartupProblem(const QByteArray& file) { m_startupFile = file; }
   void SetStartupProblem(const QString& path) { m_startupFile = QFile::encodeName(path); }
 
+  // A problem from a code: played as a problem without a file. Its best
+  // lives in memory; a won game offers to save it as a file. In the editor
+  // the code's arrangement becomes a new problem to edit. False when a move
+  // still resolves.
+  bool PlayProblemCode(const CellArray& cells);
+  // The arrangement the copy command shares: the editor's board, else the
+  // game's starting one; empty when no game is in play.
+  std::optional<CellArray> ArrangementToShare() const;
+  // The open problem came from a code and has no file.
+  bool CodeProblem() const { return m_problemFile.isEmpty() && !m_problemCode.isEmpty(); }
+
   // The open problem: its absolute path and its title, empty when none. The
   // start-up problem stays marked while it is open: winning it ends the program.
-  bool ProblemOpen() const { return !m_problemFile.isEmpty(); }
+  bool ProblemOpen() const { return !m_problemFile.isEmpty() || !m_problemCode.isEmpty(); }
   const QByteArray& ProblemFile() const { return m_problemFile; }
   QString ProblemPath() const { return QFile::decodeName(m_problemFile); }
   const QString& ProblemTitle() const { return m_problemTitle; }
@@ -79,6 +92,9 @@ class GameRecords {
 
   // Commands.
   void OpenCommand();
+  // "問題コードから開始...": a code that does not decode is explained and
+  // changes nothing.
+  void StartFromCodeCommand();
   void CloseCommand();
   void SaveCommand();
   void SaveAsCommand();
@@ -104,6 +120,10 @@ class GameRecords {
   void TakeBetterBestsFromFile();
   // A board the file format cannot hold: says so and answers true.
   bool RefuseUnstorableBoard();
+  // A won game on a code: the player may keep the problem, with its best, as a file.
+  void OfferToKeepCodeProblem();
+  // The message for a refused code.
+  void TellCodeRefused(int error);
   // The open problem's record of the current mode, as the file keeps it.
   void ShowBestKept();
   bool EditMode() const { return m_wiring.game.State().m_editMode != 0; }
@@ -114,6 +134,8 @@ class GameRecords {
   // Absolute, as the system's bytes.
   QByteArray m_problemFile;
   QString m_problemTitle;
+  // The code of the problem in play when it came from one.
+  QString m_problemCode;
   QByteArray m_startupFile;
   // The problem in play while the editor is on.
   QByteArray m_keptFile;

@@ -28,6 +28,8 @@ class RecordsAsker : public Asker {
   virtual QString AskPlayerName(const QString& message) = 0;
   // The high-score table, until the player closes it.
   virtual void ShowHiScoreTable(const HiScoreTableTexts& table) = 0;
+  // A problem code, pasted or typed; empty when the player cancels.
+  virtual QString AskProblemCode() = 0;
 };
 
 // The shipped program's asker: message boxes and file choosers over a parent
@@ -45,6 +47,7 @@ class DialogAsker : public RecordsAsker {
   QString ChooseSaveFile(const FileChoice& choice) override { return m_boxes.ChooseSaveFile(choice); }
   QString AskPlayerName(const QString& message) override;
   void ShowHiScoreTable(const HiScoreTableTexts& table) override;
+  QString AskProblemCode() override;
 
  private:
   QWidget* m_parent;

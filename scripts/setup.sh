@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build, the game and the tests need.
+# Installs the Debian/Ubuntu packages the build, the game and the tests need
+# (with --deb, also those that build and try out the Debian package).
 set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config git
@@ -16,7 +17,13 @@ packages=(
   # gio: the tests start the registered entry the way GLib desktops do
   libglib2.0-bin
   openbox xdotool x11-utils
+  # the installed files' check: store metadata and the manual page
+  appstream man-db
 )
+# --deb: what building, checking and trying out the Debian package needs
+if [ "${1:-}" = "--deb" ]; then
+  packages+=(debhelper devscripts lintian dpkg-dev debootstrap)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -39,6 +39,8 @@ template <int kScale>
 bool BoardScaleFits(const CommandState& s) { return kScale <= s.largestBoardScale || kScale == s.boardScale; }
 template <int kScale>
 bool BoardScaleIs(const CommandState& s) { return s.boardScale == kScale; }
+// There is an arrangement to share: a game's, or the editor's board.
+bool ArrangementShown(const CommandState& s) { return InPlay(s) || s.editMode; }
 
 using namespace command;
 using F = CMainFrame;
@@ -108,9 +110,15 @@ const Command kCommands[] = {
      "盤面を3倍の大きさで表示します", nullptr, kBoardScale3},
     {kBoardScale4, 2, "表示サイズ 4倍(&4)", kNoIcon, &F::OnBoardScale4, BoardScaleFits<4>, BoardScaleIs<4>,
      "盤面を4倍の大きさで表示します", nullptr, kBoardScale4},
+    {kStartFromCode, 0, "問題コードから開始(&P)...", kNoIcon, &F::OnStartFromCode, NewGameEnabled, nullptr, nullptr,
+     nullptr, kStartFromCode},
+    {kCopyProblemCode, 1, "問題コードをコピー(&C)", kNoIcon, &F::OnCopyProblemCode, ArrangementShown, nullptr, nullptr,
+     nullptr, kCopyProblemCode},
 };
 
-// The check goes with the editor's items, above the separator before exit.
+// The check goes with the editor's items, above the separator before exit;
+// a problem from a code is started beside the problem files, and its code
+// copied in the edit pop-up, where copying is looked for.
 constexpr AddedMenuEntry kAddedMenuEntries[] = {
     {0, kSeparator, 14},
     {0, kCheckSolvable, 14},
@@ -121,6 +129,9 @@ constexpr AddedMenuEntry kAddedMenuEntries[] = {
     {2, kBoardScale2, kPopupEnd},
     {2, kBoardScale3, kPopupEnd},
     {2, kBoardScale4, kPopupEnd},
+    {0, kStartFromCode, 4},
+    {1, kSeparator, kPopupEnd},
+    {1, kCopyProblemCode, kPopupEnd},
 };
 
 constexpr int kBoardScaleCommands[] = {kBoardScale1, kBoardScale2, kBoardScale3, kBoardScale4};

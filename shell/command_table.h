@@ -51,6 +51,8 @@ inline constexpr int kBoardScale1 = 32840;
 inline constexpr int kBoardScale2 = 32841;
 inline constexpr int kBoardScale3 = 32842;
 inline constexpr int kBoardScale4 = 32843;
+inline constexpr int kStartFromCode = 32832;
+inline constexpr int kCopyProblemCode = 32833;
 }  // namespace command
 
 using CommandRule = bool (*)(const CommandState&);

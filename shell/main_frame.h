@@ -122,6 +122,8 @@ class CMainFrame : public QMainWindow {
   void OnBoardScale2() { SetBoardScale(2); }
   void OnBoardScale3() { SetBoardScale(3); }
   void OnBoardScale4() { SetBoardScale(4); }
+  void OnStartFromCode();
+  void OnCopyProblemCode();
 
   SolvabilityCheck& Solvability() { return *m_solvability; }
   // Budget of "次の一手".

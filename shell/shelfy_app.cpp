@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "collection_copy.h"
+#include "command_line.h"
 #include "desktop_integration.h"
 #include "end_signals.h"
 #include "first_paint.h"
@@ -107,6 +109,8 @@ void CShelfyApp::OnFirstWindowShown() {
   // A problem file is only ever read at start, so the file type may be
   // registered now; it is read-and-compare unless something changed.
   RegisterProblemFileType();
+  // The player's own copy of the collection, where its records are written.
+  PrepareCollection();
 }
 
 void CShelfyApp::RegisterProblemFileType() {
@@ -131,6 +135,13 @@ void CShelfyApp::EndCleanly() {
 }
 
 int RunShelfy(int argc, char** argv) {
+  // --help and --version need no window system, and a mistyped option must
+  // not start a game.
+  CommandLine line = ParseCommandLine(argc, argv);
+  if (const int status = AnswerCommandLine(line); status >= 0) return status;
+  argc = int(line.arguments.size());
+  line.arguments.push_back(nullptr);
+  argv = line.arguments.data();
   // Qt, the game and the desktop tools it starts read the same folders.
   SettleDesktopEnvironment();
   // Pixel art scales best by whole factors.

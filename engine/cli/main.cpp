@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "problem_code.h"
 #include "solver.h"
 
 namespace {
@@ -86,6 +87,14 @@ void Load(HeadlessGame& game, const Line& l) {
     heights[static_cast<std::size_t>(i)] = static_cast<int>(v);
   }
   if (!game.Load(heights)) std::cerr << "line " << l.number << ": load refused while a move is unresolved\n";
+}
+
+// The arrangement of a problem code, loaded as "load" would.
+void Code(HeadlessGame& game, const Line& l) {
+  if (l.words.size() != 2) l.Fail("code takes one problem code");
+  const shelfy::CodeReading r = shelfy::DecodeProblemCode(l.words[1]);
+  if (!r.cells) l.Fail(std::string("not loaded: ") + shelfy::CodeErrorName(r.error));
+  if (!game.Load(*r.cells)) std::cerr << "line " << l.number << ": code refused while a move is unresolved\n";
 }
 
 void Books(HeadlessGame& game, const Line& l) {
@@ -181,7 +190,7 @@ void Solve(HeadlessGame& game, const Line& l) {
 constexpr std::pair<std::string_view, Handler> kCommands[] = {
     {"seed", Seed},   {"mode", Mode},   {"answer", Answer}, {"new", New},   {"load", Load},
     {"books", Books}, {"click", Click}, {"rclick", RightClick}, {"undo", Undo}, {"hint", Hint},
-    {"enter", Enter}, {"tick", Tick},   {"settle", Settle}, {"print", Print}, {"solve", Solve},
+    {"enter", Enter}, {"tick", Tick},   {"settle", Settle}, {"print", Print}, {"solve", Solve}, {"code", Code},
 };
 
 }  // namespace

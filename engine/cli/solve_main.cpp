@@ -3,10 +3,13 @@
 //
 //   shelfy-solve [--ms MS] [--nodes N] --seed N   the board "seed N", "mode beginner", "new" deals
 //   shelfy-solve [--ms MS] [--nodes N] FILE.shf   the problem file's board, loaded in beginner mode
+//   shelfy-solve [--ms MS] [--nodes N] CODE       the board of a problem code (SHELFY1-...), the same way
+//   shelfy-solve --code (--seed N | FILE.shf | CODE)   prints the board's problem code, solves nothing
 //
 // The printed lines replay the answer when piped into shelfy-engine-cli after
-// the lines that set the board up (for a file: "mode beginner" and its "load"
-// line, which the output names in a comment).
+// the lines that set the board up (for a file or a code: "mode beginner" and
+// its "load" line, which the output names in a comment, followed by the
+// board's code in another).
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "problem_code.h"
 #include "solver.h"
 
 namespace {
@@ -30,7 +34,7 @@ constexpr unsigned char kProblemVersion = 6;
 
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "shelfy-solve: " << why << "\n"
-            << "usage: shelfy-solve [--ms MS] [--nodes N] (--seed N | FILE.shf)\n";
+            << "usage: shelfy-solve [--code] [--ms MS] [--nodes N] (--seed N | FILE.shf | CODE)\n";
   std::exit(2);
 }
 
@@ -67,9 +71,12 @@ int main(int argc, char** argv) {
   budget.maxNodes = 1'000'000'000;
   std::optional<std::uint32_t> seed;
   std::string file;
+  bool codeOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--ms" || arg == "--nodes" || arg == "--seed") {
+    if (arg == "--code") {
+      codeOnly = true;
+    } else if (arg == "--ms" || arg == "--nodes" || arg == "--seed") {
       if (i + 1 >= argc) Usage(arg + " needs a number");
       const std::optional<long long> v = Number(argv[++i]);
       if (arg == "--seed") {
@@ -99,7 +106,18 @@ int main(int argc, char** argv) {
   if (seed) {
     game.NewGame();
   } else {
-    const std::optional<CellArray> cells = ReadProblemCells(file);
+    std::optional<CellArray> cells;
+    // A name that is a file stays a file, however it is spelt.
+    if (LooksLikeProblemCode(file) && !std::ifstream(file)) {
+      const CodeReading code = DecodeProblemCode(file);
+      if (!code.cells) {
+        std::cerr << "shelfy-solve: " << file << " is " << CodeErrorName(code.error) << "\n";
+        return 2;
+      }
+      cells = code.cells;
+    } else {
+      cells = ReadProblemCells(file);
+    }
     if (!cells) {
       std::cerr << "shelfy-solve: " << file << " is not a problem file\n";
       return 2;
@@ -111,6 +129,11 @@ int main(int argc, char** argv) {
     }
     game.Load(*cells);
   }
+  const std::string code = EncodeProblemCode(game.State().m_startHeights);
+  if (codeOnly) {
+    std::cout << code << '\n';
+    return 0;
+  }
   game.Settle();
 
   const SolveResult r = Solve(game.State().m_heights, game.State().m_target, game.Rng(), budget);
@@ -120,7 +143,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "# cleared in " << r.moves.size() << " moves" << (r.shortest ? ", none shorter" : "") << "; "
             << r.nodes << " positions\n";
-  if (!load.empty()) std::cout << "# after: mode beginner / " << load << '\n';
+  if (!load.empty()) std::cout << "# after: mode beginner / " << load << '\n' << "# code " << code << '\n';
   std::cout << "settle\n";
   for (const SolverMove& m : r.moves) {
     std::cout << "click " << m.source.row << ' ' << m.source.col << "\nclick " << m.target.row << ' ' << m.target.col

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "problem_code.h"
+
 namespace {
 
 struct CliRun {
@@ -269,6 +271,44 @@ TEST(SolveTool, ProblemFiles) {
   }
   for (const auto& p : {one, hopeless}) std::filesystem::remove(p);
   for (const auto& p : refused) std::filesystem::remove(p);
+}
+
+TEST(SolveTool, ProblemCodesStandForTheirFiles) {
+  std::vector<int> bumps(36, 4);
+  bumps[0] = 5;
+  bumps[1] = 3;
+  bumps[14] = -8;
+  const auto file = WriteProblem("coded", bumps);
+  const CliRun code = RunSolve("--code " + Quoted(file));
+  ASSERT_EQ(code.status, 0) << code.err;
+  ASSERT_EQ(code.out.size(), 34u) << code.out;
+  const std::string text = code.out.substr(0, 33);
+  const shelfy::CodeReading decoded = shelfy::DecodeProblemCode(text);
+  ASSERT_TRUE(decoded.cells) << text;
+  EXPECT_EQ(std::vector<int>(decoded.cells->begin(), decoded.cells->end()), bumps);
+
+  const CliRun byFile = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(file));
+  const CliRun byCode = RunSolve("--nodes 1000000 --ms 86400000 " + text);
+  ASSERT_EQ(byFile.status, 0) << byFile.err;
+  EXPECT_NE(byFile.out.find("\n# code " + text + "\n"), std::string::npos) << byFile.out;
+  EXPECT_EQ(byCode.out, byFile.out);
+  EXPECT_EQ(RunSolve("--code " + text).out, code.out);
+  // The engine driver loads the code as the file's cells.
+  const CliRun played = RunCli("mode beginner\ncode " + text + "\n" + byCode.out + "print\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(Field(played.out, "finished"), "null") << played.out;
+  std::filesystem::remove(file);
+
+  std::string mistyped = text;
+  mistyped[12] = mistyped[12] == 'A' ? 'B' : 'A';
+  for (const std::string& bad : {mistyped, std::string("SHELFY1-ABC"), std::string("SHELFY9-") + text.substr(8)}) {
+    const CliRun refused = RunSolve(bad);
+    EXPECT_EQ(refused.status, 2) << bad;
+    EXPECT_EQ(refused.out, "") << bad;
+    EXPECT_NE(refused.err.find("problem code"), std::string::npos) << refused.err;
+    EXPECT_EQ(RunCli("code " + bad + "\n").status, 2) << bad;
+  }
+  EXPECT_EQ(RunCli("code\n").status, 2);
 }
 
 TEST(SolveTool, UsageErrorsExitWithTwo) {

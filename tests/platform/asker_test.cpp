@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -162,6 +163,30 @@ TEST_F(AskerTest, ChoosersStartWhereTheLastFileWasPicked) {
   // A folder gone since: the hint again.
   ASSERT_TRUE(second.remove());
   EXPECT_EQ(StartFolder(opening(open), QString()), home);
+}
+
+// A folder the game offers is among the chooser's places, after the usual
+// ones, so that a click opens it.
+TEST_F(AskerTest, TheOpenChooserOffersTheGivenFoldersAmongItsPlaces) {
+  QTemporaryDir offered;
+  FileChoice choice{QStringLiteral("問題ファイルを開く"), QStringLiteral("問題ファイル(*.shf)"), QDir::homePath(), QString()};
+  choice.places << offered.path();
+  MessageBoxAsker asker(nullptr);
+  QList<QUrl> shown;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer.stop();
+    shown = dialog->sidebarUrls();
+    dialog->reject();
+  });
+  timer.start();
+  EXPECT_TRUE(asker.ChooseOpenFile(choice).isEmpty());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.back(), QUrl::fromLocalFile(offered.path()));
+  EXPECT_GE(shown.size(), 2) << "the chooser's own places stay";
 }
 
 // Saving over a file asks first, in Japanese and in a box of our own; No

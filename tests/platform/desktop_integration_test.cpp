@@ -238,6 +238,7 @@ TEST_F(DesktopIntegrationTest, InstalledEntryStartingThisProgramIsUsedAsItIs) {
   const Registration registration = Register();
   EXPECT_EQ(registration.handlerEntryId, m_type.installedEntryId);
   EXPECT_FALSE(QFile::exists(Data(QStringLiteral("applications/") + m_type.handlerEntryId)));
+  // The default named the entry that went: it moves to the installed one.
   const std::vector<RefreshCommand> expected = {
       {QStringLiteral("update-desktop-database"), {Data(QStringLiteral("applications"))}},
       {QStringLiteral("xdg-mime"), {QStringLiteral("default"), m_type.installedEntryId, QString::fromLatin1(kMime)}}};
@@ -246,7 +247,34 @@ TEST_F(DesktopIntegrationTest, InstalledEntryStartingThisProgramIsUsedAsItIs) {
   EXPECT_TRUE(Register().refresh.empty());
 }
 
-TEST_F(DesktopIntegrationTest, FreshAccountWithAnInstallationWritesOnlyTheDefault) {
+TEST_F(DesktopIntegrationTest, RemovedEntryOfOursLeavesAnotherDefaultAlone) {
+  RunRefresh(Register());
+  WriteFile(m_folders.configHome + QStringLiteral("/mimeapps.list"),
+            "[Default Applications]\napplication/x-shelfy-problem=org.example.Editor.desktop;" + m_type.handlerEntryId.toUtf8() + ";\n");
+  InstallMenuEntry(*QuoteExecArgument(m_program));
+  WriteFile(Installed(QStringLiteral("mime/packages/shelfy.xml")), kPackage);
+  WriteFile(Installed(QStringLiteral("icons/hicolor/48x48/apps/shelfy.png")), "installed");
+  const Registration registration = Register();
+  EXPECT_EQ(registration.refresh, (std::vector<RefreshCommand>{{QStringLiteral("update-desktop-database"),
+                                                                 {Data(QStringLiteral("applications"))}}}));
+}
+
+TEST_F(DesktopIntegrationTest, DefaultNamingOurEntryMovesToTheInstalledOneOnce) {
+  // Our entry went by other hands; the default still names it.
+  WriteFile(m_folders.configHome + QStringLiteral("/mimeapps.list"),
+            "[Default Applications]\napplication/x-shelfy-problem=" + m_type.handlerEntryId.toUtf8() + ";\n");
+  InstallMenuEntry(*QuoteExecArgument(m_program));
+  WriteFile(Installed(QStringLiteral("mime/packages/shelfy.xml")), kPackage);
+  WriteFile(Installed(QStringLiteral("icons/hicolor/48x48/apps/shelfy.png")), "installed");
+  const Registration registration = Register();
+  EXPECT_TRUE(registration.written.isEmpty());
+  EXPECT_EQ(registration.refresh, (std::vector<RefreshCommand>{{QStringLiteral("xdg-mime"),
+                                                                 {QStringLiteral("default"), m_type.installedEntryId, QString::fromLatin1(kMime)}}}));
+  RunRefresh(registration);
+  EXPECT_TRUE(Register().refresh.empty());
+}
+
+TEST_F(DesktopIntegrationTest, FreshAccountWithAnInstallationRegistersNothing) {
   InstallMenuEntry(QStringLiteral("shelfy-not-on-path-%1").arg(QCoreApplication::applicationPid()));
   const Registration other = Register();
   // That entry starts another program: ours opens the files, hidden.
@@ -259,9 +287,13 @@ TEST_F(DesktopIntegrationTest, FreshAccountWithAnInstallationWritesOnlyTheDefaul
   WriteFile(Installed(QStringLiteral("mime/packages/shelfy.xml")), kPackage);
   WriteFile(Installed(QStringLiteral("icons/hicolor/48x48/apps/shelfy.png")), "installed");
   const Registration registration = Register();
+  EXPECT_EQ(registration.handlerEntryId, m_type.installedEntryId);
   EXPECT_TRUE(registration.written.isEmpty());
-  EXPECT_EQ(registration.refresh, (std::vector<RefreshCommand>{{QStringLiteral("xdg-mime"),
-                                                                 {QStringLiteral("default"), m_type.installedEntryId, QString::fromLatin1(kMime)}}}));
+  // The system's caches name the installed entry; the player's own
+  // mimeapps.list stays as it is.
+  EXPECT_TRUE(registration.refresh.empty());
+  EXPECT_FALSE(QFileInfo::exists(m_folders.dataHome));
+  EXPECT_FALSE(QFileInfo::exists(m_folders.configHome));
 }
 
 TEST_F(DesktopIntegrationTest, DefaultThePlayerChoseStays) {

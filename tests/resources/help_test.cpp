@@ -90,7 +90,8 @@ TEST_F(HelpTest, EveryMenuCommandIsDescribed) {
       "石柱に変更(E)", "本に変更(B)", "ツールバー(T)", "ステータスバー(S)", "目標の表示・非表示(G)",
       "石柱の一時非表示(E)", "視点の変更(V)", "ヒント(H)", "ＢＧＭを鳴らす(B)", "効果音を鳴らす(S)",
       "初心者モード(I)", "通常モード(N)", "Shelfy for Windowsのヘルプ(H)", "LumenfoldのWebページ(I)",
-      "バージョン情報(A)", "表示サイズ 1倍(1)", "表示サイズ 2倍(2)", "表示サイズ 3倍(3)", "表示サイズ 4倍(4)"};
+      "バージョン情報(A)", "問題コードから開始(P)", "問題コードをコピー(C)", "表示サイズ 1倍(1)", "表示サイズ 2倍(2)",
+      "表示サイズ 3倍(3)", "表示サイズ 4倍(4)"};
   for (const QString& command : commands) EXPECT_TRUE(m_html.contains(command)) << command.toStdString();
   for (const char* menu : {"ゲーム(G)", "編集(E)", "表示(V)", "オプション(O)", "ヘルプ(H)"}) {
     EXPECT_TRUE(m_html.contains(QStringLiteral("<h3>") + QString::fromUtf8(menu) + QStringLiteral("</h3>"))) << menu;

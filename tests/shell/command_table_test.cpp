@@ -101,6 +101,8 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kBoardScale2, {"-EEEEEE", "-C---C-"}},
       {kBoardScale3, {"-EE-E-E", "--C---C"}},
       {kBoardScale4, {"-E-EE--", "---C---"}},
+      {kStartFromCode, {"EEE-E-E", "-------"}},
+      {kCopyProblemCode, {"-EE-EEE", "-------"}},
   };
   ASSERT_EQ(CommandTable().size(), expected.size());
   const std::vector<CommandState> states = StatesWithSettling();
@@ -183,9 +185,12 @@ TEST(CommandTableTest, MnemonicsMatchThePlaceInTheOpenPopup) {
     int position;
   };
   const Case cases[] = {
-      {0, u'O', 2}, {0, u'o', 2}, {0, u'N', 0}, {0, u'X', 17}, {0, u'x', 17}, {0, u'D', 13},
+      {0, u'O', 2}, {0, u'o', 2}, {0, u'N', 0}, {0, u'X', 18}, {0, u'x', 18}, {0, u'D', 14},
       // The added check sits between the design items and exit.
-      {0, u'K', 15}, {0, u'k', 15}, {2, u'N', 8},
+      {0, u'K', 16}, {0, u'k', 16}, {2, u'N', 8},
+      // Starting from a code follows the problem files; copying its code
+      // ends the edit pop-up.
+      {0, u'P', 4}, {0, u'p', 4}, {0, u'C', 3}, {1, u'C', 4}, {1, u'c', 4},
       {0, u'Z', -1}, {0, u'1', -1}, {0, u' ', -1},
       // "(&E)" twice in the View menu: the first wins.
       {2, u'E', 4}, {2, u'e', 4}, {2, u'H', 6}, {2, u'T', 0},

@@ -265,6 +265,16 @@ class DesktopFrameTest : public DesktopTest {
     for (int step = 1; step <= 4; ++step) Xdotool(at(from + (to - from) * step / 4));
     Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
   }
+  // The X server has the window where Qt has it: a click aimed from Qt's
+  // geometry lands there, not where the window was before the window
+  // manager placed it.
+  bool ServerAgrees(QWidget& window) {
+    const QString info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Id(window)});
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return x.hasMatch() && y.hasMatch() &&
+           QPoint(x.captured(1).toInt(), y.captured(1).toInt()) == window.mapToGlobal(QPoint(0, 0));
+  }
   QToolBar& Bar() { return *m_frame->ToolBar(); }
   QWidget& Floater() { return m_frame->Dock().Window(); }
   BarCaption& Caption() { return *Floater().findChild<BarCaption*>(); }
@@ -369,6 +379,7 @@ TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhe
   Drag(Handle(), middle);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && Bar().isVisible(); }, kPatienceMs));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Floater(), kPatienceMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ServerAgrees(Floater()); }, kPatienceMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return ClientAreaHeld(); }, kPatienceMs));
   EXPECT_EQ(Bar().orientation(), Qt::Horizontal);
   BarCaption* caption = &Caption();
@@ -401,6 +412,7 @@ TEST_F(DesktopFrameTest, TheToolbarDocksOnEveryEdgeItIsDraggedToAndFloatsElsewhe
   Drag(Handle(), middle);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->Dock().Floating() && caption->isVisible(); }, kPatienceMs));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Floater(), kPatienceMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ServerAgrees(Floater()); }, kPatienceMs));
   const QPoint close = caption->mapToGlobal(caption->CloseButton().center());
   Xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()), QStringLiteral("click"),
            QStringLiteral("1")});

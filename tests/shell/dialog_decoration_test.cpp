@@ -63,18 +63,22 @@ class DialogDecorationTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_owner.get()));
   }
 
-  // The actions openbox offers for the dialog once it manages it.
-  QStringList AllowedActions(QWidget& dialog) {
+  // The actions openbox offers for the dialog once it manages it, read until
+  // they are what `expected` says or a patient while has passed: under load
+  // the first answer can come before openbox has read the dialog's hints.
+  QStringList AllowedActions(QWidget& dialog, const std::function<bool(const QStringList&)>& expected) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QString actions;
-    // Openbox answers when it has framed the window.
-    for (int i = 0; i < 200 && actions.isEmpty(); ++i) {
-      QTest::qWait(20);
-      actions = Property(dialog, "_NET_WM_ALLOWED_ACTIONS");
-    }
+    QStringList actions;
+    (void)QTest::qWaitFor(
+        [&] {
+          const QString answer = Property(dialog, "_NET_WM_ALLOWED_ACTIONS");
+          actions = answer.isEmpty() ? QStringList() : answer.split(QStringLiteral(", "));
+          return !actions.isEmpty() && expected(actions);
+        },
+        15000);
     EXPECT_FALSE(actions.isEmpty()) << "the window manager never took the dialog";
-    return actions.split(QStringLiteral(", "));
+    return actions;
   }
 
   std::unique_ptr<QWidget> m_owner;
@@ -88,6 +92,15 @@ class DialogDecorationTest : public ::testing::Test {
 // Openbox keeps minimising (and full screen) for every dialog whatever its
 // hints say, by its own rule; what a dialog decides is the rest.
 const char* const kOffered[] = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"};
+
+// Offers `kept` and none of the others above.
+bool OffersOnly(const QStringList& actions, const char* kept) {
+  if (!actions.contains(QLatin1String(kept))) return false;
+  for (const char* offered : kOffered) {
+    if (actions.contains(QLatin1String(offered))) return false;
+  }
+  return true;
+}
 
 // The two records' dialogs have no system menu: moving is all there is.
 TEST_F(DialogDecorationTest, DialogsWithoutASystemMenuOfferOnlyMoving) {
@@ -107,7 +120,7 @@ TEST_F(DialogDecorationTest, DialogsWithoutASystemMenuOfferOnlyMoving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<QWidget> dialog = c.make();
-    const QStringList actions = AllowedActions(*dialog);
+    const QStringList actions = AllowedActions(*dialog, [](const QStringList& a) { return OffersOnly(a, "_NET_WM_ACTION_MOVE"); });
     EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << actions.join(' ').toStdString();
     for (const char* offered : kOffered) {
       EXPECT_FALSE(actions.contains(QLatin1String(offered))) << offered;
@@ -139,7 +152,7 @@ TEST_F(DialogDecorationTest, DialogsWithACloseBoxOfferClosingButNoMinimisingOrMa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<QWidget> dialog = c.make();
-    const QStringList actions = AllowedActions(*dialog);
+    const QStringList actions = AllowedActions(*dialog, [](const QStringList& a) { return OffersOnly(a, "_NET_WM_ACTION_CLOSE"); });
     EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.join(' ').toStdString();
     for (const char* offered : kOffered) {
       EXPECT_FALSE(actions.contains(QLatin1String(offered))) << offered;

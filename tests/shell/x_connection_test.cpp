@@ -96,13 +96,14 @@ bool WaitForWindow(const QString& display) {
   return search.waitForFinished(30000) && search.exitCode() == 0;
 }
 
-// Returns as soon as the window exists on the display, shown or not yet.
-bool WaitForWindowMade(const QString& display) {
+// Returns as soon as the window exists on the display, shown or not yet;
+// false at once when the game ends first.
+bool WaitForWindowMade(QProcess& game, const QString& display) {
   for (int i = 0; i < 1500; ++i) {
     QProcess tree;
     tree.start("xwininfo", {"-display", display, "-root", "-tree"});
     if (tree.waitForFinished(5000) && tree.readAllStandardOutput().contains("\"Shelfy for Windows\"")) return true;
-    QThread::msleep(20);
+    if (game.waitForFinished(20)) return false;
   }
   return false;
 }
@@ -125,7 +126,8 @@ TEST(XConnection, LosingTheDisplayAsTheWindowShowsEndsTheGameWithoutASignal) {
     QProcess game;
     StartGame(game, display, home.path(), home.filePath("config"));
     ASSERT_TRUE(game.waitForStarted(5000));
-    ASSERT_TRUE(WaitForWindowMade(display)) << game.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitForWindowMade(game, display))
+        << "exit " << game.exitCode() << " " << game.exitStatus() << ": " << game.readAllStandardError().toStdString();
     // From the window's first moment to the sound's preparation after the
     // first paint.
     QThread::msleep(static_cast<unsigned long>(40 * run));

@@ -25,6 +25,11 @@ class IsolatedConfig {
     const std::string runtime = m_dir + "/runtime";
     if (mkdir(runtime.c_str(), 0700) != 0) std::abort();
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // No session bus, and none to be started: without an address libdbus
+    // forks to autolaunch one, and a fork of a threaded sanitizer build can
+    // hang in its allocator before it execs, holding the game's start-up
+    // (the accessibility bridge waits for that bus) and outliving the test.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-bus").c_str(), 1);
     // Widget tests need no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Nor do they make a sound on the developer's speakers.

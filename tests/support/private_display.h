@@ -12,8 +12,12 @@ namespace shelfy::test {
 // Starts Xvfb on a free display; the display name (":N"), or empty when the
 // server did not come up.
 inline QString StartPrivateDisplay(QProcess& server, const QString& screen = QStringLiteral("1024x768x24")) {
+  // -noreset: a server resets when its last client leaves, and a client
+  // connecting meanwhile (the game, while a probe has just come and gone)
+  // is turned away.
   server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                        QStringLiteral("-noreset")});
   if (!server.waitForStarted(5000)) return QString();
   // -displayfd prints the number of the display it chose.
   if (!server.waitForReadyRead(10000)) return QString();

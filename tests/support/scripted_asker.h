@@ -10,7 +10,7 @@
 namespace shelfy::test {
 
 struct AskerEvent {
-  enum Kind { kYesNo, kNotify, kQuestion, kMessage, kName, kTable, kOpenFile, kSaveFile };
+  enum Kind { kYesNo, kNotify, kQuestion, kMessage, kName, kTable, kOpenFile, kSaveFile, kCode };
   Kind kind;
   QString caption;
   QString text;
@@ -48,6 +48,11 @@ class ScriptedAsker : public RecordsAsker {
     e.table = table;
     Log(e);
   }
+  // With no code scripted the player cancels.
+  QString AskProblemCode() override {
+    Log(Event(AskerEvent::kCode, QString(), QString()));
+    return Next(m_codes);
+  }
   QString ChooseOpenFile(const FileChoice& choice) override {
     AskerEvent e = Event(AskerEvent::kOpenFile, choice.title, choice.filter);
     e.choice = choice;
@@ -70,6 +75,7 @@ class ScriptedAsker : public RecordsAsker {
   std::deque<bool> m_answers;  // none left: Yes
   std::deque<QString> m_names;
   std::deque<QString> m_files;
+  std::deque<QString> m_codes;
   std::vector<QString> m_asked;
   std::vector<QString> m_notices;
   std::vector<AskerEvent> m_events;
