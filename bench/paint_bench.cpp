@@ -1,5 +1,6 @@
 // Paint costs of the board: a whole paint, a one-cell paint and the copy of
-// one client-sized frame to the window, which no paint can beat.
+// one client-sized frame to the window, which no paint can beat; at 1x and
+// with the board shown at 3x.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -18,9 +19,12 @@ namespace {
 constexpr int kWidth = kClientWidth;
 constexpr int kHeight = kClientHeight;
 
-// A generated board in play with the built-in pictures, wallpaper centred.
+// A generated board in play with the built-in pictures, wallpaper centred,
+// drawn at a whole scale.
 struct Bench {
-  Bench() : design(sets) {
+  explicit Bench(int boardScale = 1)
+      : design(sets), scale(boardScale), window(kWidth * boardScale, kHeight * boardScale, QImage::Format_RGB32) {
+    renderer.SetScale(scale);
     design.BuildDefaultPictures();
     sets.m_wallpaperOption = 2;
     HeadlessGame game(20261218);
@@ -42,7 +46,8 @@ struct Bench {
     if (clip.IsEmpty()) {
       p.drawImage(0, 0, renderer.Surface());
     } else {
-      const QRect r(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+      const QRect r(clip.left * scale, clip.top * scale, (clip.right - clip.left) * scale,
+                    (clip.bottom - clip.top) * scale);
       p.drawImage(r, renderer.Surface(), r);
     }
   }
@@ -51,7 +56,8 @@ struct Bench {
   DesignPictures design;
   BoardState state;
   BoardRenderer renderer;
-  QImage window{kWidth, kHeight, QImage::Format_RGB32};
+  int scale;
+  QImage window;
 };
 
 Bench& Shared() {
@@ -59,17 +65,22 @@ Bench& Shared() {
   return bench;
 }
 
-void BM_PaintFullBoard(benchmark::State& run) {
-  Bench& b = Shared();
+Bench& SharedAt3x() {
+  static Bench bench(3);
+  return bench;
+}
+
+void PaintFullBoard(benchmark::State& run, Bench& b) {
   for (auto _ : run) {
     b.Paint(Rect{});
     benchmark::DoNotOptimize(b.window.constBits());
   }
 }
+
+void BM_PaintFullBoard(benchmark::State& run) { PaintFullBoard(run, Shared()); }
 BENCHMARK(BM_PaintFullBoard);
 
-void BM_PaintOneCell(benchmark::State& run) {
-  Bench& b = Shared();
+void PaintOneCell(benchmark::State& run, Bench& b) {
   // A stack in the middle of the board, its top picture's box.
   Rect box;
   UnionCellRect(Viewpoint{kWidth, kHeight, 0}, box, 2, 3, b.state.m_heights[CellIndex(2, 3)]);
@@ -78,10 +89,11 @@ void BM_PaintOneCell(benchmark::State& run) {
     benchmark::DoNotOptimize(b.window.constBits());
   }
 }
+
+void BM_PaintOneCell(benchmark::State& run) { PaintOneCell(run, Shared()); }
 BENCHMARK(BM_PaintOneCell);
 
-void BM_FrameCopy(benchmark::State& run) {
-  Bench& b = Shared();
+void FrameCopy(benchmark::State& run, Bench& b) {
   b.Paint(Rect{});
   for (auto _ : run) {
     QPainter p(&b.window);
@@ -90,7 +102,19 @@ void BM_FrameCopy(benchmark::State& run) {
     benchmark::DoNotOptimize(b.window.constBits());
   }
 }
+
+void BM_FrameCopy(benchmark::State& run) { FrameCopy(run, Shared()); }
 BENCHMARK(BM_FrameCopy);
+
+// The board at 3x: a paint against the copy of a frame of that size.
+void BM_PaintFullBoardAt3x(benchmark::State& run) { PaintFullBoard(run, SharedAt3x()); }
+BENCHMARK(BM_PaintFullBoardAt3x);
+
+void BM_PaintOneCellAt3x(benchmark::State& run) { PaintOneCell(run, SharedAt3x()); }
+BENCHMARK(BM_PaintOneCellAt3x);
+
+void BM_FrameCopyAt3x(benchmark::State& run) { FrameCopy(run, SharedAt3x()); }
+BENCHMARK(BM_FrameCopyAt3x);
 
 // The built-in pictures and every set derived from them, as a start-up makes them.
 void BM_BuildDefaultPictures(benchmark::State& st) {

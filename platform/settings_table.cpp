@@ -24,6 +24,7 @@ constexpr std::array<SettingRow, 15> kRows = {{
     {Setting::kHiRenkon, "HiRenkon%d%d", SettingType::kText, 0, 0, 0, nullptr, true},
     {Setting::kBarState, "State", SettingType::kBytes, 0, 0, 0, nullptr, false, "ControlBars"},
     {Setting::kLanguage, "Language", SettingType::kInteger, 0, 0, 2, nullptr, false},
+    {Setting::kBoardScale, "BoardScale", SettingType::kInteger, 1, 1, 4, nullptr, false},
 }};
 
 constexpr bool RowsInEnumOrder() {

@@ -25,6 +25,8 @@ enum class Setting {
   kBarState,
   // The interface's language: 0 follows the desktop, 1 Japanese, 2 English.
   kLanguage,
+  // How many screen pixels each pixel of the board takes, 1 to 4.
+  kBoardScale,
 };
 
 enum class SettingType {

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 #include "made_ahead.h"
@@ -75,7 +76,32 @@ void BoardRenderer::CreateOffscreenSurface(int width, int height) {
   m_surfaceHeight = height;
   std::optional<QImage> ahead = Prepared().Take(QSize(width, height));
   m_surface = ahead && !ahead->isNull() ? std::move(*ahead) : BlankSurface(width, height);
+  m_large = m_scale > 1 ? BlankSurface(width * m_scale, height * m_scale) : QImage();
 }
+
+void BoardRenderer::SetScale(int scale) {
+  if (scale < 1 || scale == m_scale) return;
+  m_scale = scale;
+  m_large = QImage();
+}
+
+namespace {
+
+// Each pixel of `box` in `from` as a square of scale x scale pixels of `to`.
+void Enlarge(const QImage& from, QImage& to, const QRect& box, int scale) {
+  const int width = box.width() * scale;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(y)) + box.left();
+    QRgb* first = reinterpret_cast<QRgb*>(to.scanLine(y * scale)) + box.left() * scale;
+    QRgb* out = first;
+    for (int x = 0; x < box.width(); ++x) out = std::fill_n(out, scale, in[x]);
+    for (int k = 1; k < scale; ++k) {
+      std::copy_n(first, width, reinterpret_cast<QRgb*>(to.scanLine(y * scale + k)) + box.left() * scale);
+    }
+  }
+}
+
+}  // namespace
 
 void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int option) {
   if (wallpaper.isNull()) return;
@@ -107,7 +133,6 @@ void BoardRenderer::DrawWallpaper(QPainter& p, const QImage& wallpaper, int opti
 }
 
 void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
-  // Black on an opaque white cell, so a text reads alike over any picture.
   auto known = m_textSizes.find(text);
   if (known == m_textSizes.end()) {
     // Measuring shapes the text; the board shows only two, so keep their sizes.
@@ -117,6 +142,12 @@ void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
   const QRect cell(QPoint(x, y), *known);
   // Outside the clip box it would not reach the window anyway.
   if (!Visible(Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1})) return;
+  PaintTextCell(p, cell, text);
+  if (m_scale > 1) m_texts.push_back({cell, text});
+}
+
+void BoardRenderer::PaintTextCell(QPainter& p, const QRect& cell, const QString& text) const {
+  // Black on an opaque white cell, so a text reads alike over any picture.
   p.fillRect(cell, Qt::white);
   p.setFont(m_font);
   p.setPen(Qt::black);
@@ -124,20 +155,36 @@ void BoardRenderer::DrawText(QPainter& p, int x, int y, const QString& text) {
 }
 
 DrawRequests BoardRenderer::Render(const Scene& scene, int width, int height, const Rect& clipBox) {
-  if (width != m_surfaceWidth || height != m_surfaceHeight || m_surface.isNull()) {
+  if (width != m_surfaceWidth || height != m_surfaceHeight || m_surface.isNull() ||
+      (m_scale > 1 && m_large.isNull())) {
     CreateOffscreenSurface(width, height);
   }
   m_clipBox = clipBox;
-  QPainter p(&m_surface);
-  // Pixels outside the clip box are never copied to the window, so there is
-  // no need to renew them.
-  if (!m_clipBox.IsEmpty()) {
-    p.setClipRect(QRect(m_clipBox.left, m_clipBox.top, m_clipBox.right - m_clipBox.left,
-                        m_clipBox.bottom - m_clipBox.top));
+  m_texts.clear();
+  const QRect box = m_clipBox.IsEmpty() ? m_surface.rect()
+                                        : QRect(m_clipBox.left, m_clipBox.top, m_clipBox.right - m_clipBox.left,
+                                                m_clipBox.bottom - m_clipBox.top);
+  DrawRequests requests;
+  {
+    QPainter p(&m_surface);
+    // Pixels outside the clip box are never copied to the window, so there is
+    // no need to renew them.
+    if (!m_clipBox.IsEmpty()) p.setClipRect(box);
+    p.fillRect(0, 0, width, height, scene.background);
+    DrawWallpaper(p, scene.wallpaperSurface, scene.pictures.m_wallpaperOption);
+    requests = OnDraw(p, scene);
   }
-  p.fillRect(0, 0, width, height, scene.background);
-  DrawWallpaper(p, scene.wallpaperSurface, scene.pictures.m_wallpaperOption);
-  return OnDraw(p, scene);
+  if (m_scale > 1) {
+    // The pictures as squares of pixels, the texts set anew at the larger
+    // size. Nothing the board draws after a text overlaps it.
+    const QRect inside = box & m_surface.rect();
+    if (!inside.isEmpty()) Enlarge(m_surface, m_large, inside, m_scale);
+    QPainter p(&m_large);
+    p.setClipRect(QRect(inside.topLeft() * m_scale, inside.size() * m_scale));
+    p.scale(m_scale, m_scale);
+    for (const auto& [cell, text] : m_texts) PaintTextCell(p, cell, text);
+  }
+  return requests;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Draws the whole scene (background, wallpaper, goal display, board,
-// character, texts) into an off-screen surface of the client size; the view
-// copies the part that needs renewing to the window.
+// character, texts) into an off-screen surface of the client size, enlarged
+// by the board's scale; the view copies the part that needs renewing to the
+// window.
 #pragma once
 
 #include <QColor>
@@ -9,8 +10,11 @@
 #include <QSize>
 #include <QString>
 #include <QImage>
+#include <QRect>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "board_cursor.h"
 #include "board_state.h"
@@ -55,14 +59,22 @@ class BoardRenderer {
   // (waiting for it if need be) instead of making one. Start-up runs the
   // job beside the window being built. A job that never runs costs nothing.
   static std::function<void()> PrepareOffscreenSurface(int width, int height);
+  // Sizes are the board's own; the surface has `scale` times as many pixels
+  // each way.
   void CreateOffscreenSurface(int width, int height);
+  // Every picture pixel becomes a square of scale x scale surface pixels,
+  // and texts are set at scale times their size. Takes effect with the
+  // next paint.
+  void SetScale(int scale);
+  int Scale() const { return m_scale; }
   // Everything of a paint up to the copy to the window: remakes the surface
   // when the client size changed, fills background and wallpaper and draws.
-  // An empty clip box renews the whole surface.
+  // The clip box is in board pixels; an empty one renews the whole surface.
   DrawRequests Render(const Scene& scene, int width, int height, const Rect& clipBox);
   DrawRequests OnDraw(QPainter& surface, const Scene& scene);
 
-  const QImage& Surface() const { return m_surface; }
+  // What the window shows: the scene at the scale.
+  const QImage& Surface() const { return m_scale > 1 ? m_large : m_surface; }
   const QFont& TextFont() const { return m_font; }
 
   int m_surfaceWidth = 0;
@@ -77,8 +89,14 @@ class BoardRenderer {
   void DrawCharacter(QPainter& p, const Scene& scene);
   void DrawCursor(QPainter& p, const Scene& scene);
   void DrawText(QPainter& p, int x, int y, const QString& text);
+  void PaintTextCell(QPainter& p, const QRect& cell, const QString& text) const;
 
+  // The scene at 1x, and enlarged when the scale is larger.
   QImage m_surface;
+  QImage m_large;
+  int m_scale = 1;
+  // The texts of this paint, set again at the larger size.
+  std::vector<std::pair<QRect, QString>> m_texts;
   QFont m_font;
   QHash<QString, QSize> m_textSizes;
   // The stretched wallpaper for the current size, made once per size and picture.

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "board_scale.h"
 #include "shelfy_view.h"
 #include "solver_commands.h"
 
@@ -31,6 +32,8 @@ CommandState ReadCommandState(const CShelfyView& view, const QWidget& toolBar, c
   c.statusBarVisible = !statusBar.isHidden();
   c.settled = game.settled;
   c.checkRunning = check.Running();
+  c.boardScale = view.BoardScale();
+  c.largestBoardScale = LargestFittingScale(*view.window(), c.boardScale);
   return c;
 }
 

@@ -32,6 +32,9 @@ struct CommandState {
   bool settled = false;
   // A solvability check runs beside the interface.
   bool checkRunning = false;
+  // The board's scale now, and the largest the window's screen has room for.
+  int boardScale = 1;
+  int largestBoardScale = 1;
 };
 
 // The state now: the game and the view's switches, the two bars as shown and

@@ -35,6 +35,11 @@ bool SettledBeginnerPlay(const CommandState& s) {
   return InPlay(s) && !s.editMode && s.beginnerMode && s.settled;
 }
 bool EditingAndSettled(const CommandState& s) { return s.editMode && s.settled && !s.checkRunning; }
+// A size is offered while the window has room for it; the size in use stays.
+template <int kScale>
+bool BoardScaleFits(const CommandState& s) { return kScale <= s.largestBoardScale || kScale == s.boardScale; }
+template <int kScale>
+bool BoardScaleIs(const CommandState& s) { return s.boardScale == kScale; }
 // There is an arrangement to share: a game's, or the editor's board.
 bool ArrangementShown(const CommandState& s) { return InPlay(s) || s.editMode; }
 
@@ -98,6 +103,14 @@ const Command kCommands[] = {
      nullptr, kCheckSolvable},
     {kNextMove, 2, QT_TRANSLATE_NOOP("Shelfy", "次の一手(&N)"), kNoIcon, &F::OnNextMove, SettledBeginnerPlay, nullptr, nullptr, nullptr,
      kNextMove},
+    {kBoardScale1, 2, QT_TRANSLATE_NOOP("Shelfy", "表示サイズ 1倍(&1)"), kNoIcon, &F::OnBoardScale1, BoardScaleFits<1>, BoardScaleIs<1>,
+     QT_TRANSLATE_NOOP("Shelfy", "盤面を元の大きさで表示します"), nullptr, kBoardScale1},
+    {kBoardScale2, 2, QT_TRANSLATE_NOOP("Shelfy", "表示サイズ 2倍(&2)"), kNoIcon, &F::OnBoardScale2, BoardScaleFits<2>, BoardScaleIs<2>,
+     QT_TRANSLATE_NOOP("Shelfy", "盤面を2倍の大きさで表示します"), nullptr, kBoardScale2},
+    {kBoardScale3, 2, QT_TRANSLATE_NOOP("Shelfy", "表示サイズ 3倍(&3)"), kNoIcon, &F::OnBoardScale3, BoardScaleFits<3>, BoardScaleIs<3>,
+     QT_TRANSLATE_NOOP("Shelfy", "盤面を3倍の大きさで表示します"), nullptr, kBoardScale3},
+    {kBoardScale4, 2, QT_TRANSLATE_NOOP("Shelfy", "表示サイズ 4倍(&4)"), kNoIcon, &F::OnBoardScale4, BoardScaleFits<4>, BoardScaleIs<4>,
+     QT_TRANSLATE_NOOP("Shelfy", "盤面を4倍の大きさで表示します"), nullptr, kBoardScale4},
     {kStartFromCode, 0, QT_TRANSLATE_NOOP("Shelfy", "問題コードから開始(&P)..."), kNoIcon, &F::OnStartFromCode, NewGameEnabled, nullptr, nullptr,
      nullptr, kStartFromCode},
     {kCopyProblemCode, 1, QT_TRANSLATE_NOOP("Shelfy", "問題コードをコピー(&C)"), kNoIcon, &F::OnCopyProblemCode, ArrangementShown, nullptr, nullptr,
@@ -112,10 +125,17 @@ constexpr AddedMenuEntry kAddedMenuEntries[] = {
     {0, kCheckSolvable, 14},
     {2, kSeparator, kPopupEnd},
     {2, kNextMove, kPopupEnd},
+    {2, kSeparator, kPopupEnd},
+    {2, kBoardScale1, kPopupEnd},
+    {2, kBoardScale2, kPopupEnd},
+    {2, kBoardScale3, kPopupEnd},
+    {2, kBoardScale4, kPopupEnd},
     {0, kStartFromCode, 4},
     {1, kSeparator, kPopupEnd},
     {1, kCopyProblemCode, kPopupEnd},
 };
+
+constexpr int kBoardScaleCommands[] = {kBoardScale1, kBoardScale2, kBoardScale3, kBoardScale4};
 
 constexpr CommandShortcut kShortcuts[] = {
     {kNewGame, "Ctrl+N"}, {kOpenProblem, "Ctrl+O"}, {kSaveProblem, "Ctrl+S"}, {kUndo, "Ctrl+Z"},
@@ -158,6 +178,7 @@ const std::array<MenuPopup, kPopupCount>& Popups() { return kPopups; }
 std::span<const int> ToolbarLayout() { return kToolbarLayout; }
 std::span<const AddedMenuEntry> AddedMenuEntries() { return kAddedMenuEntries; }
 std::span<const CommandShortcut> CommandShortcuts() { return kShortcuts; }
+std::span<const int> BoardScaleCommands() { return kBoardScaleCommands; }
 
 std::vector<PopupItem> PopupItems(int popup) {
   std::vector<PopupItem> items;

@@ -48,6 +48,11 @@ inline constexpr int kDesignButton = 32815;
 // Added at the ends of their pop-ups.
 inline constexpr int kCheckSolvable = 32830;
 inline constexpr int kNextMove = 32831;
+// The board's sizes, 1x to 4x, at the end of the view pop-up.
+inline constexpr int kBoardScale1 = 32840;
+inline constexpr int kBoardScale2 = 32841;
+inline constexpr int kBoardScale3 = 32842;
+inline constexpr int kBoardScale4 = 32843;
 inline constexpr int kStartFromCode = 32832;
 inline constexpr int kCopyProblemCode = 32833;
 }  // namespace command
@@ -118,6 +123,9 @@ struct PopupItem {
   friend bool operator==(const PopupItem&, const PopupItem&) = default;
 };
 std::vector<PopupItem> PopupItems(int popup);
+
+// The board size commands, one radio group, by scale from 1.
+std::span<const int> BoardScaleCommands();
 
 // The common key of a command, in QKeySequence's portable text.
 struct CommandShortcut {

@@ -21,9 +21,7 @@ Rect KeyboardPlay::Box() const {
 }
 
 void KeyboardPlay::RepaintChange(const Rect& before) {
-  for (const Rect& r : {before, Box()}) {
-    if (!r.IsEmpty()) m_view.update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-  }
+  for (const Rect& r : {before, Box()}) m_view.RequestRepaint(r);
 }
 
 void KeyboardPlay::Describe() {

@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -14,9 +16,11 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 #include "about_dialog.h"
+#include "board_scale.h"
 #include "identity.h"
 #include "data_folder.h"
 #include "help_window.h"
@@ -89,6 +93,9 @@ CMainFrame::CMainFrame(PictureSets& pictures, const QStringList& arguments, QWid
   // The window is exactly as large as the view's fixed client area and the
   // bars, wherever they are.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The stored size first: the placement keeps the window on the screen
+  // with the size it shows with.
+  m_view->SetBoardScale(m_view->StoredBoardScale(), CShelfyView::StoreScale::kNo);
   m_initialPlacement = RestorePlacement(*this, SettingsStore());
   if (const std::optional<FloatingBar> floating = RestoreBarState(*this, SettingsStore())) {
     m_dock->Float(floating->corner);
@@ -221,6 +228,14 @@ void CMainFrame::BuildMenuBar() {
       }
     }
     if (p == kOptionsPopup) m_languageMenu = AddLanguageMenu(*menu, MenuItemIcon(m_menuIcons, kCheckIcon));
+    // The sizes are one choice: the menu shows them as radio items.
+    QActionGroup* sizes = nullptr;
+    for (int id : BoardScaleCommands()) {
+      QAction* action = MenuAction(id);
+      if (!action || !menu->actions().contains(action)) continue;
+      if (!sizes) sizes = new QActionGroup(menu);
+      sizes->addAction(action);
+    }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
     bar->addMenu(menu);
     m_popups.push_back(menu);
@@ -362,6 +377,7 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 void CMainFrame::setVisible(bool visible) {
   // Placed before the window exists, as near as can be known then.
+  if (visible && !testAttribute(Qt::WA_WState_Created)) FitBoardToStartScreen();
   if (visible && !testAttribute(Qt::WA_WState_Created) && m_initialPlacement.kind != InitialPlacement::kNone) {
     // The size the window shows with, bars and all.
     ensurePolished();
@@ -490,6 +506,43 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnNextMove() { ShowNextMove(*m_view, m_nextMoveBudget); }
+
+void CMainFrame::FitBoardToStartScreen() {
+  ensurePolished();
+  layout()->activate();
+  QScreen* screen = m_initialPlacement.kind == InitialPlacement::kStored
+                        ? QGuiApplication::screenAt(m_initialPlacement.corner)
+                        : nullptr;
+  if (!screen) screen = this->screen();
+  if (!screen) return;
+  const int wanted = m_view->StoredBoardScale();
+  const int fitting = std::min(wanted, LargestFittingScale(*this, m_view->BoardScale(), *screen));
+  // The choice stays stored for a larger screen.
+  if (fitting != m_view->BoardScale()) {
+    m_view->SetBoardScale(fitting, CShelfyView::StoreScale::kNo);
+    layout()->activate();
+  }
+}
+
+void CMainFrame::SetBoardScale(int scale) {
+  const int before = m_view->BoardScale();
+  if (scale != before && scale > LargestFittingScale(*this, before)) return;
+  if (!m_view->SetBoardScale(scale)) return;
+  if (scale == before) return;
+  layout()->activate();
+  // The window system grows the window to the right and down, keeping its
+  // corner; where that leaves the screen, the window moves back onto it. Its
+  // new size is known before the window system has answered.
+  const QScreen* screen = this->screen();
+  const QWindow* handle = windowHandle();
+  if (!screen || !handle || !testAttribute(Qt::WA_WState_Created)) return;
+  const QRect area = screen->availableGeometry();
+  const QSize outer = sizeHint().grownBy(handle->frameMargins());
+  const QPoint at = frameGeometry().topLeft();
+  const QPoint corner(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                      std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  if (corner != at) move(corner);
+}
 
 void CMainFrame::OnCheckSolvable() {
   m_solvability->Start(m_view->State().m_heights, m_view->Generator(), m_view->Questions());

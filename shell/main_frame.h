@@ -120,6 +120,10 @@ class CMainFrame : public QMainWindow {
   // The solver's commands.
   void OnNextMove();
   void OnCheckSolvable();
+  void OnBoardScale1() { SetBoardScale(1); }
+  void OnBoardScale2() { SetBoardScale(2); }
+  void OnBoardScale3() { SetBoardScale(3); }
+  void OnBoardScale4() { SetBoardScale(4); }
   void OnStartFromCode();
   void OnCopyProblemCode();
 
@@ -154,6 +158,12 @@ class CMainFrame : public QMainWindow {
   void SwitchMode(bool beginner);
   // Every text the frame set itself, again in the language now in use.
   void Retranslate();
+  // The board at that scale, the window grown or shrunk around it and kept
+  // on its screen; refused where the screen has no room for it.
+  void SetBoardScale(int scale);
+  // The stored scale, or the largest the screen the window starts on has
+  // room for.
+  void FitBoardToStartScreen();
 
   CShelfyView* m_view;
   MessageBoxAsker m_messageBoxes;

@@ -111,6 +111,16 @@ void OwnerDrawnMenuStyle::DrawItem(const QStyleOptionMenuItem& item, QPainter* p
     painter->fillRect(r, menu);
   }
   if (checked && hasIcon) DrawIconBox(painter, r, ShadowColour(pal), LightColour(pal), menu);
+  // A radio item has no picture: its choice is a dot in a sunken box.
+  if (checked && !hasIcon && item.checkType == QStyleOptionMenuItem::Exclusive) {
+    DrawIconBox(painter, r, ShadowColour(pal), LightColour(pal), menu);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(disabled ? GreyTextColour(pal) : MenuTextColour(pal));
+    const QPointF centre(r.left() + kIconBoxRight / 2.0, r.top() + r.height() / 2.0);
+    painter->drawEllipse(centre, 3.0, 3.0);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+  }
   if (hasIcon) {
     const QPixmap pm = item.icon.pixmap(QSize(kIconSize, kIconSize), disabled ? QIcon::Disabled : QIcon::Normal,
                                         checked ? QIcon::On : QIcon::Off);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "board_scale.h"
 #include "design_settings.h"
 #include "first_paint.h"
 #include "resource_paths.h"
@@ -79,8 +80,26 @@ void CShelfyView::OnInitialUpdate() {
   AfterFirstPaint(this, [this] { m_sound.Prepare(); });
   m_design.RestoreDesign(ReadStoredDesign(m_settings));
   HandOverBookStrip();
-  if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(width(), height());
+  if (m_renderer.Surface().isNull()) m_renderer.CreateOffscreenSurface(BoardWidth(), BoardHeight());
   m_records.StartupRead();
+}
+
+bool CShelfyView::SetBoardScale(int scale, StoreScale store) {
+  if (!ValidBoardScale(scale)) return false;
+  if (store == StoreScale::kYes) m_settings.WriteInt(Setting::kBoardScale, scale);
+  if (scale == m_scale) return true;
+  const int boardWidth = BoardWidth();
+  const int boardHeight = BoardHeight();
+  m_scale = scale;
+  m_renderer.SetScale(scale);
+  setFixedSize(boardWidth * scale, boardHeight * scale);
+  update();
+  return true;
+}
+
+int CShelfyView::StoredBoardScale() const {
+  const int stored = m_settings.ReadInt(Setting::kBoardScale);
+  return ValidBoardScale(stored) ? stored : kMinBoardScale;
 }
 
 void CShelfyView::SetAsker(RecordsAsker* asker) { m_asker = asker ? asker : &m_messageBoxes; }
@@ -126,8 +145,10 @@ void CShelfyView::HandleDrawRequests(const DrawRequests& requests) {
 void CShelfyView::paintEvent(QPaintEvent* event) {
   m_inPaintEvent = true;
   const QRect area = event->rect();
-  const Rect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-  const DrawRequests requests = m_renderer.Render(MakeScene(), width(), height(), clip);
+  // Every board pixel the area touches; the surface has the view's own size.
+  const int k = m_scale;
+  const Rect clip{area.left() / k, area.top() / k, (area.right() + k) / k, (area.bottom() + k) / k};
+  const DrawRequests requests = m_renderer.Render(MakeScene(), BoardWidth(), BoardHeight(), clip);
   {
     QPainter painter(this);
     // On a high-DPI screen the painter scales by the device pixel ratio;
@@ -143,7 +164,7 @@ void CShelfyView::paintEvent(QPaintEvent* event) {
 }
 
 void CShelfyView::PaintOffscreen() {
-  HandleDrawRequests(m_renderer.Render(MakeScene(), width(), height(), Rect{}));
+  HandleDrawRequests(m_renderer.Render(MakeScene(), BoardWidth(), BoardHeight(), Rect{}));
   ++m_paintCount;
   m_keyboard.AfterPaint();
   m_game.OnPainted();
@@ -172,14 +193,15 @@ void CShelfyView::StopGameTimer() { m_gameTimer.Stop(); }
 
 void CShelfyView::RequestRepaint(const Rect& rect) {
   if (rect.IsEmpty()) return;
-  update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+  const int k = m_scale;
+  update(QRect(rect.left * k, rect.top * k, (rect.right - rect.left) * k, (rect.bottom - rect.top) * k));
 }
 
 void CShelfyView::RequestRepaintCells(std::span<const CellLevel> boxes) {
   RequestRepaint(CellBoxesRect(CurrentViewpoint(), boxes));
 }
 
-void CShelfyView::RequestRepaintCharacter() { RequestRepaint(CharacterRepaintBox(width(), height())); }
+void CShelfyView::RequestRepaintCharacter() { RequestRepaint(CharacterRepaintBox(BoardWidth(), BoardHeight())); }
 
 void CShelfyView::RequestRepaintAll() { update(); }
 
@@ -242,11 +264,12 @@ void CShelfyView::mouseReleaseEvent(QMouseEvent* event) {
   if (std::abs(at.x() - event->position().x()) >= 1 || std::abs(at.y() - event->position().y()) >= 1) {
     at = event->position();
   }
-  const int px = static_cast<int>(std::floor(at.x()));
-  const int py = static_cast<int>(std::floor(at.y()));
+  // The board pixel under the point, as at 1x.
+  const int px = static_cast<int>(std::floor(at.x() / m_scale));
+  const int py = static_cast<int>(std::floor(at.y() / m_scale));
   // Qt hands the release to the widget that got the press; only releases
   // over the view count.
-  if (!rect().contains(px, py)) return;
+  if (px < 0 || py < 0 || px >= BoardWidth() || py >= BoardHeight()) return;
   // A mouse player does not see the keyboard cursor.
   m_keyboard.Hide();
   if (event->button() == Qt::LeftButton) {

@@ -63,7 +63,21 @@ class CShelfyView : public QWidget, public EngineHost {
   const DesignPictures& Design() const { return m_design; }
   const BoardRenderer& Renderer() const { return m_renderer; }
   const QString& StatusText() const { return m_statusText; }
-  Viewpoint CurrentViewpoint() const { return Viewpoint{width(), height(), m_rotated}; }
+  // The board keeps its own pixels whatever its scale: projection, picking
+  // and repaint boxes are all in them.
+  Viewpoint CurrentViewpoint() const { return Viewpoint{BoardWidth(), BoardHeight(), m_rotated}; }
+  int BoardWidth() const { return width() / m_scale; }
+  int BoardHeight() const { return height() / m_scale; }
+  // Each board pixel as a square of `scale` logical pixels, 1 to 4; anything
+  // else is refused. The view takes the larger size at once; the choice is
+  // stored unless it only gives way to a screen too small for it.
+  enum class StoreScale { kYes, kNo };
+  bool SetBoardScale(int scale, StoreScale store = StoreScale::kYes);
+  int BoardScale() const { return m_scale; }
+  // The stored choice; 1 when none or out of range.
+  int StoredBoardScale() const;
+  // Renews a box of board pixels on the screen.
+  void RequestRepaint(const Rect& rect);
   // The board turned by 180 degrees. Selection and marks are kept in board
   // coordinates and stay as they are.
   bool Rotated() const { return m_rotated != 0; }
@@ -114,7 +128,6 @@ class CShelfyView : public QWidget, public EngineHost {
  private:
   Scene MakeScene() const;
   PickScene MakePickScene() const;
-  void RequestRepaint(const Rect& rect);
   void HandleDrawRequests(const DrawRequests& requests);
   void PlayEffect(const char* file) { m_sound.PlayEffect(file); }
   // The engine deals from the book strip in use.
@@ -131,6 +144,7 @@ class CShelfyView : public QWidget, public EngineHost {
   Game m_game;
   SoundControl m_sound{m_game.State()};
   int m_rotated = 0;
+  int m_scale = 1;
   SettingsStore m_settings;
   PictureSets& m_pictures;
   DesignPictures m_design;

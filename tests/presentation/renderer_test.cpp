@@ -420,6 +420,100 @@ TEST_F(RendererTest, EmptyFinishedBoardShowsOnlyBackgroundWallpaperAndCharacter)
   EXPECT_EQ(Pixel(W - 64 + 27, H - 54 + 27), test::CharacterColour(2));
 }
 
+// A paint at a whole factor is the paint at 1x with every pixel made a
+// square, except inside the text cells, where the font itself is set larger.
+TEST_F(RendererTest, AScaledPaintIsTheOneTimesPaintEnlargedWithSharperTexts) {
+  Stack(2, 2, {0, 2, 4});
+  Stack(2, 3, {6, 6, 6, 6});
+  Stack(4, 4, {6, 6});
+  m_state.m_heights[CellIndex(1, 2)] = -3;
+  m_state.m_target[CellIndex(0, 0)] = -2;
+  m_state.m_cellMarks[CellIndex(2, 3)] = 1;
+  m_state.m_hintShown = 1;
+  m_state.m_hintMarks[CellIndex(4, 4)] = 1;
+  m_state.m_selRow = 2;
+  m_state.m_selCol = 2;
+  m_goalShown = true;
+  m_cursor = BoardCursor{true, 3, 4};
+  const QFontMetrics metrics(m_renderer.TextFont());
+  const auto cellOf = [&](Point at, const char* text) {
+    return QRect(at.x, at.y, metrics.horizontalAdvance(QString::fromUtf8(text)), metrics.height());
+  };
+  struct Case {
+    const char* name;
+    int phase;
+    int wallpaper;
+    QRect text;  // in board pixels
+  };
+  const Case cases[] = {
+      {"in play, goal caption, tiled", Selected, kWallpaperTiled, cellOf(ProjectGoalCell(7, 1, 0), kGoalCaption)},
+      {"cleared text, stretched", Cleared, kWallpaperStretched, cellOf(Point{3, 3}, kClearedText)},
+  };
+  for (const Case& c : cases) {
+    for (int scale : {2, 3}) {
+      SCOPED_TRACE(std::string(c.name) + ", scale " + std::to_string(scale));
+      m_state.m_phase = c.phase;
+      m_sets.m_wallpaperOption = c.wallpaper;
+      m_renderer.SetScale(1);
+      Render();
+      const QImage small = m_renderer.Surface().copy();
+      m_renderer.SetScale(scale);
+      Render();
+      const QImage& large = m_renderer.Surface();
+      ASSERT_EQ(large.size(), QSize(W, H) * scale);
+      // Colour changes inside the text at places a mere enlargement could
+      // not have them: between the pixels of one square.
+      int inside = 0;
+      for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x) {
+          const QPoint board(x / scale, y / scale);
+          if (!c.text.contains(board)) {
+            ASSERT_EQ(large.pixel(x, y), small.pixel(board)) << x << "," << y;
+          } else if (x % scale != 0 && large.pixel(x, y) != large.pixel(x - 1, y)) {
+            ++inside;
+          }
+        }
+      }
+      EXPECT_GT(inside, 20 * scale);
+      // Still black text on a white cell: its corner is white, and it has
+      // about as much ink as the small one, times the area.
+      EXPECT_EQ(large.pixel(c.text.left() * scale, c.text.top() * scale), qRgb(255, 255, 255));
+      int inkSmall = 0, inkLarge = 0;
+      for (int y = c.text.top() * scale; y <= (c.text.bottom() + 1) * scale - 1; ++y) {
+        for (int x = c.text.left() * scale; x <= (c.text.right() + 1) * scale - 1; ++x) {
+          inkLarge += 255 - qGray(large.pixel(x, y));
+          if (x % scale == 0 && y % scale == 0) inkSmall += 255 - qGray(small.pixel(x / scale, y / scale));
+        }
+      }
+      EXPECT_GT(inkLarge, inkSmall * scale * scale / 3);
+      EXPECT_LT(inkLarge, inkSmall * scale * scale * 3);
+    }
+  }
+}
+
+// A clipped paint at a scale renews the box's pixels as a whole paint does.
+TEST_F(RendererTest, AClippedScaledPaintRenewsItsBoxLikeAFullOne) {
+  Stack(2, 2, {0, 2, 4});
+  Stack(3, 2, {2});
+  m_state.m_phase = Selected;
+  m_state.m_selRow = 2;
+  m_state.m_selCol = 2;
+  m_sets.m_wallpaperOption = kWallpaperTiled;
+  m_renderer.SetScale(3);
+  Render();
+  const QImage full = m_renderer.Surface().copy();
+  m_state.m_phase = Finished;
+  Render();
+  m_state.m_phase = Selected;
+  Rect box;
+  UnionCellRect(Viewpoint{W, H, 0}, box, 2, 2, 3);
+  UnionCellRect(Viewpoint{W, H, 0}, box, 2, 2, 0);
+  EXPECT_EQ(Render(box).selectEffects, 1);
+  for (int y = box.top * 3; y < box.bottom * 3; ++y) {
+    for (int x = box.left * 3; x < box.right * 3; ++x) ASSERT_EQ(Pixel(x, y), full.pixel(x, y)) << x << "," << y;
+  }
+}
+
 // The cursor's double outline on the lightest and the darkest book and on the
 // wallpaper: a black and a white ring, one of which stands out on any colour.
 TEST_F(RendererTest, CursorOutlineShowsOnLightAndDarkBooksAndOnTheWallpaper) {

@@ -46,7 +46,8 @@ const Page kJapanese = {
      "石柱に変更(E)", "本に変更(B)", "ツールバー(T)", "ステータスバー(S)", "目標の表示・非表示(G)",
      "石柱の一時非表示(E)", "視点の変更(V)", "ヒント(H)", "ＢＧＭを鳴らす(B)", "効果音を鳴らす(S)",
      "初心者モード(I)", "通常モード(N)", "言語 / Language(L)", "Shelfy for Windowsのヘルプ(H)",
-     "LumenfoldのWebページ(I)", "バージョン情報(A)", "問題コードから開始(P)", "問題コードをコピー(C)"},
+     "LumenfoldのWebページ(I)", "バージョン情報(A)", "問題コードから開始(P)", "問題コードをコピー(C)",
+     "表示サイズ 1倍(1)", "表示サイズ 2倍(2)", "表示サイズ 3倍(3)", "表示サイズ 4倍(4)"},
     {"ゲーム(G)", "編集(E)", "表示(V)", "オプション(O)", "ヘルプ(H)"}};
 
 const Page kEnglish = {
@@ -56,7 +57,8 @@ const Page kEnglish = {
      "Change to Pillar", "Change to Books", "Toolbar", "Status Bar", "Show/Hide Goal", "Hide Pillars for Now",
      "Change Viewpoint", "Hint", "Play Background Music", "Play Sound Effects", "Beginner Mode", "Normal Mode",
      "言語 / Language", "Shelfy for Windows Help...", "Lumenfold on the Internet...", "About Shelfy...",
-     "Start from Problem Code...", "Copy Problem Code"},
+     "Start from Problem Code...", "Copy Problem Code", "Board Size 1x", "Board Size 2x", "Board Size 3x",
+     "Board Size 4x"},
     {"Game", "Edit", "View", "Options", "Help"}};
 
 void PrintTo(const Page& page, std::ostream* out) { *out << page.file; }

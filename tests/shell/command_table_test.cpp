@@ -45,12 +45,18 @@ std::vector<CommandState> States() {
           make(Idle, true, false, false, false, true, true, true, true, true, false, false, true, true, false, true)};
 }
 
-// The same states, with nothing left to resolve in some and a solvability
-// check running in one.
+// The same states, with nothing left to resolve in some, a solvability
+// check running in one, and the board at a scale with room for another (in
+// state 3 the window has gone to a screen too small for its scale).
 std::vector<CommandState> StatesWithSettling() {
   std::vector<CommandState> states = States();
   for (std::size_t k : {0u, 1u, 2u, 4u, 5u}) states[k].settled = true;
   states[5].checkRunning = true;
+  const int scales[][2] = {{1, 1}, {2, 4}, {3, 3}, {4, 2}, {1, 4}, {2, 1}, {3, 3}};
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    states[k].boardScale = scales[k][0];
+    states[k].largestBoardScale = scales[k][1];
+  }
   return states;
 }
 
@@ -91,6 +97,10 @@ TEST(CommandTableTest, EnableAndCheckRulesOverGameStates) {
       {kDesignButton, {"EEEEEEE", "-------"}},
       {kCheckSolvable, {"----E--", "-------"}},
       {kNextMove, {"--E----", "-------"}},
+      {kBoardScale1, {"EEEEEEE", "C---C--"}},
+      {kBoardScale2, {"-EEEEEE", "-C---C-"}},
+      {kBoardScale3, {"-EE-E-E", "--C---C"}},
+      {kBoardScale4, {"-E-EE--", "---C---"}},
       {kStartFromCode, {"EEE-E-E", "-------"}},
       {kCopyProblemCode, {"-EE-EEE", "-------"}},
   };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,6 +78,13 @@ TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
   CMainFrame frame(sets, {"shelfy"});
   test::ScriptedAsker asker;
   frame.View().SetAsker(&asker);
+  // The next move searches a counted number of positions, not a second of
+  // the clock: how far it got, and the memory it took, would follow the
+  // machine's load.
+  SolverBudget nextMove;
+  nextMove.maxNodes = 100'000;
+  nextMove.maxTime = std::chrono::milliseconds(0);
+  frame.SetNextMoveBudget(nextMove);
   frame.InitialUpdate();
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QWindow>
 
@@ -83,6 +84,25 @@ TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
     ASSERT_EQ(s.m_phase, Selected) << c.x;
     EXPECT_EQ(CellPos({s.m_selRow, s.m_selCol}), c.selected) << c.x;
     view.Engine().RightClick();
+  }
+}
+
+TEST_F(HighDpi, TwiceTheBoardOnATwiceScaledDesktopShowsEachPicturePixelAsFourByFour) {
+  CShelfyView& view = m_frame->View();
+  const QImage small = view.Renderer().Surface().copy();
+  ASSERT_TRUE(view.SetBoardScale(2));
+  QCoreApplication::processEvents();
+  const QImage shown = view.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(4 * kClientWidth, 4 * kClientHeight));
+  // The goal caption is set anew at the larger size.
+  const QFontMetrics metrics(view.Renderer().TextFont());
+  const Point at = ProjectGoalCell(7, 1, 0);
+  const QRect caption(at.x, at.y, metrics.horizontalAdvance(QString::fromUtf8(kGoalCaption)), metrics.height());
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (caption.contains(x / 4, y / 4)) continue;
+      ASSERT_EQ(shown.pixel(x, y), small.pixel(x / 4, y / 4)) << x << "," << y;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -309,6 +310,29 @@ TEST_F(DrawnItemTest, CheckedItemShowsTheMarkOnASunkenBoxUncheckedShowsNothing) 
   EXPECT_EQ(Count(image, QRect(u.left(), u.top(), 22, u.height()), C(QPalette::Window)), 22 * u.height());
 }
 
+// Radio items carry no picture: the choice is a dot in a sunken box.
+TEST_F(DrawnItemTest, TheChosenRadioItemShowsADotOnASunkenBoxTheOthersNothing) {
+  m_menu->close();
+  auto* group = new QActionGroup(m_menu.get());
+  QAction* chosen = Add("表示サイズ 2倍(&2)", kNoIcon, true, true, true);
+  QAction* other = Add("表示サイズ 3倍(&3)", kNoIcon, true, true, false);
+  group->addAction(chosen);
+  group->addAction(other);
+  m_menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.get()));
+  const QImage image = Render();
+  const QRect c = Item(chosen);
+  EXPECT_EQ(image.pixelColor(c.left(), c.top() + 5), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.top()), C(QPalette::Dark));
+  EXPECT_EQ(image.pixelColor(c.left() + 19, c.top() + 5), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.bottom()), C(QPalette::Light));
+  EXPECT_EQ(image.pixelColor(c.left() + 10, c.top() + c.height() / 2), C(QPalette::WindowText));
+  // Round: the box's inner corners keep the menu colour.
+  EXPECT_EQ(image.pixelColor(c.left() + 6, c.top() + c.height() / 2 - 4), C(QPalette::Window));
+  const QRect u = Item(other);
+  EXPECT_EQ(Count(image, QRect(u.left(), u.top(), 22, u.height()), C(QPalette::Window)), 22 * u.height());
+}
+
 TEST_F(DrawnItemTest, SeparatorIsAnEtchedLine) {
   const QImage image = Render();
   const QAction* separator = m_menu->actions()[1];
@@ -414,7 +438,14 @@ TEST_F(MenuBarTest, ExitStaysLastWithTheAddedCheckAboveIt) {
   EXPECT_EQ(fromEnd(2), m_frame->MenuAction(kCheckSolvable));
   EXPECT_TRUE(fromEnd(3)->isSeparator());
   EXPECT_EQ(fromEnd(4), m_frame->MenuAction(kResetDesign));
-  EXPECT_EQ(m_frame->Popup(2)->actions().back(), m_frame->MenuAction(kNextMove));
+  // The view pop-up ends with next move, then the board sizes.
+  const QList<QAction*> view = m_frame->Popup(2)->actions();
+  ASSERT_GE(view.size(), 6);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(view[view.size() - 4 + static_cast<qsizetype>(k)], m_frame->MenuAction(BoardScaleCommands()[k]));
+  }
+  EXPECT_TRUE(view[view.size() - 5]->isSeparator());
+  EXPECT_EQ(view[view.size() - 6], m_frame->MenuAction(kNextMove));
   // Typed, exit's letter still reaches exit at its new place.
   int exits = 0;
   m_frame->SetCommandHandler(kExit, [&] { ++exits; });
