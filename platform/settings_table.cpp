@@ -8,7 +8,7 @@ namespace {
 
 // The names are the keys of the players' settings files: each is spelled as
 // stored, "Biginner" included, or a player's switches are lost.
-constexpr std::array<SettingRow, 15> kRows = {{
+constexpr std::array<SettingRow, 16> kRows = {{
     {Setting::kBgm, "BGM", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kSound, "Sound", SettingType::kSwitch, 1, 0, 1, nullptr, false},
     {Setting::kBeginner, "Biginner", SettingType::kSwitch, 1, 0, 1, nullptr, false},

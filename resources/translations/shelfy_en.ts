@@ -672,7 +672,7 @@ Change the arrangement of the books and try again.</translation>
     </message>
     <message>
         <source>問題コードは「SHELFY1-」で始まります。</source>
-        <translation>A problem code begins with "SHELFY1-".</translation>
+        <translation>A problem code begins with &quot;SHELFY1-&quot;.</translation>
     </message>
     <message>
         <source>このShelfyでは読めない版の問題コードです。</source>
@@ -735,6 +735,38 @@ Change the arrangement of the books and try again.</translation>
     <message>
         <source>問題コードをコピーしました：%1</source>
         <translation>Problem code copied: %1</translation>
+    </message>
+    <message>
+        <source>表示サイズ 1倍(&amp;1)</source>
+        <translation>Board Size &amp;1x</translation>
+    </message>
+    <message>
+        <source>盤面を元の大きさで表示します</source>
+        <translation>Shows the board at its own size</translation>
+    </message>
+    <message>
+        <source>表示サイズ 2倍(&amp;2)</source>
+        <translation>Board Size &amp;2x</translation>
+    </message>
+    <message>
+        <source>盤面を2倍の大きさで表示します</source>
+        <translation>Shows the board twice as large</translation>
+    </message>
+    <message>
+        <source>表示サイズ 3倍(&amp;3)</source>
+        <translation>Board Size &amp;3x</translation>
+    </message>
+    <message>
+        <source>盤面を3倍の大きさで表示します</source>
+        <translation>Shows the board three times as large</translation>
+    </message>
+    <message>
+        <source>表示サイズ 4倍(&amp;4)</source>
+        <translation>Board Size &amp;4x</translation>
+    </message>
+    <message>
+        <source>盤面を4倍の大きさで表示します</source>
+        <translation>Shows the board four times as large</translation>
     </message>
 </context>
 </TS>

@@ -101,16 +101,21 @@ TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
   });
   closer.start(30);
 
-  // Commands that end or leave the program are not part of play.
-  QList<QAction*> actions;
-  for (QAction* a : frame.findChildren<QAction*>()) {
-    const QString text = a->text();
-    if (a->menu() || a->isSeparator() || text.contains("終了") || text.contains("Exit") || text.contains("ヘルプ") ||
-        text.contains("ホームページ")) {
-      continue;
+  // Commands that end or leave the program are not part of play. Looked up
+  // afresh at each pick: a change of language builds the menus anew, and
+  // the language submenu's items with them.
+  const auto playableActions = [&frame] {
+    QList<QAction*> actions;
+    for (QAction* a : frame.findChildren<QAction*>()) {
+      const QString text = a->text();
+      if (a->menu() || a->isSeparator() || text.contains("終了") || text.contains("Exit") || text.contains("ヘルプ") ||
+          text.contains("Help") || text.contains("ホームページ")) {
+        continue;
+      }
+      actions.push_back(a);
     }
-    actions.push_back(a);
-  }
+    return actions;
+  };
 
   QRandomGenerator rng(20261218);
   const long startKiB = HeldKiB();
@@ -133,7 +138,7 @@ TEST(GuiSoak, RandomPlayKeepsTheWindowAnsweringWithFlatMemory) {
       QTest::keyClick(&view, Qt::Key_F2);
     } else if (r < 77) {
       QTest::keyClick(&view, Qt::Key_Return);
-    } else if (r < 85 && !actions.isEmpty()) {
+    } else if (const QList<QAction*> actions = r < 85 ? playableActions() : QList<QAction*>(); !actions.isEmpty()) {
       QAction* a = actions[static_cast<int>(rng.bounded(static_cast<quint32>(actions.size())))];
       asker.m_answers = {rng.bounded(2) == 0};
       if (a->isEnabled()) a->trigger();
