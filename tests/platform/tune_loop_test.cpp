@@ -425,15 +425,18 @@ TEST_F(LoopFileTest, TheRenderedTunesJoinIsLikeItsNeighbourhood) {
     EXPECT_GE(rms(w), lowest * 0.7) << "a dip at the join";
     EXPECT_LE(rms(w), highest * 1.3) << "a bump at the join";
   }
-  // Steps between neighbouring samples: at the join against the largest elsewhere.
+  // Steps between neighbouring samples: a click is a step far larger than
+  // those of the music that rings on into the join.
   const auto step = [&](std::size_t f) {
     return std::max(std::abs(int{s[2 * f + 2]} - s[2 * f]), std::abs(int{s[2 * f + 3]} - s[2 * f + 1]));
   };
-  int largest = 0;
-  for (std::size_t f = 0; f + 1 < 2 * around; ++f) {
-    if (f + 64 < around || f > around + 64) largest = std::max(largest, step(f));
+  const std::size_t near = kRate / 500, far = kRate / 80;
+  int atJoin = 0, nearby = 0;
+  for (std::size_t f = around - far; f < around + near; ++f) {
+    if (f + near >= around) atJoin = std::max(atJoin, step(f));
+    else nearby = std::max(nearby, step(f));
   }
-  for (std::size_t f = around - 64; f < around + 64; ++f) EXPECT_LE(step(f), largest) << "a click at " << int(f) - int(around);
+  EXPECT_LE(atJoin, nearby * 3 / 2) << "a click at the join";
 }
 
 }  // namespace
