@@ -234,7 +234,7 @@ void SdlAudioDevice::StartRendering(LoopJob job) {
     LowerThisThreadsPriority();
     std::shared_ptr<LoopPlayer> loop;
     // Checked again as any reader would: what is used is what is on disk.
-    if (RenderLoopFile(job.path, job.key, job.soundFont, job.midi, kSampleRate, &m_renderCancel)) {
+    if (RenderLoopFile(job.path, job.key, job.soundFont, job.midi, kSampleRate, kPeriodFrames, &m_renderCancel)) {
       if (auto file = LoopFile::Open(job.path, job.key, kSampleRate)) loop = std::make_shared<LoopPlayer>(std::move(file));
     }
     QMetaObject::invokeMethod(
@@ -247,15 +247,19 @@ void SdlAudioDevice::OnLoopRendered(std::shared_ptr<LoopPlayer> loop, std::vecto
   // Nowhere to keep it, or for a tune no longer open: the live synth goes
   // on as before.
   if (!loop || (m_tune && m_tune->midi != midi)) return;
-  // The loop takes over where the synth is, so the change cannot be heard.
-  const bool sounding = m_hookInstalled;
-  StopSounding();
-  loop->Seek(m_tune && m_synth ? m_synth->Position() : 0);
-  m_loopPlayer = std::move(loop);
+  std::shared_ptr<TuneSynth> live;
+  {
+    // The loop takes over where the synth is, between two of the mixer's
+    // periods, so the change cannot be heard.
+    const std::lock_guard<std::mutex> lock(m_sourceLock);
+    loop->Seek(m_tune && m_synth ? m_synth->Position() : 0);
+    if (m_hookInstalled) loop->Play(m_tune->loop);
+    m_loopPlayer = std::move(loop);
+    live = std::move(m_synth);
+  }
   m_loopMidi = std::move(midi);
-  // The SoundFont leaves memory with it.
-  m_synth.reset();
-  if (sounding) StartSounding();
+  // The SoundFont leaves memory with the synth, outside the mixer's way.
+  live.reset();
 }
 
 void SdlAudioDevice::FailOpenTune() {
@@ -309,6 +313,7 @@ void SdlAudioDevice::MusicHook(void* self, unsigned char* stream, int bytes) {
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const int frames = bytes / static_cast<int>(2 * sizeof(std::int16_t));
   bool finished = false;
+  const std::lock_guard<std::mutex> lock(d->m_sourceLock);
   if (d->m_loopPlayer) {
     d->m_loopPlayer->Render(samples, frames);
     finished = d->m_loopPlayer->Finished();

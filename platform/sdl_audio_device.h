@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -126,6 +127,9 @@ class SdlAudioDevice final : public AudioDevice {
   // Preferred to the synth whenever it is there; for the tune m_loopMidi.
   std::shared_ptr<LoopPlayer> m_loopPlayer;
   std::vector<char> m_loopMidi;
+  // Held by the mixer's hook while it renders: the source can change under
+  // a playing tune.
+  std::mutex m_sourceLock;
   std::optional<Tune> m_tune;
   MusicId m_lastId = 0;
   // The hook's own: set while it is out of the mixer.

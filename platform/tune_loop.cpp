@@ -316,9 +316,9 @@ bool WriteLoopFile(const std::string& path, const LoopKey& key, int sampleRate, 
 }
 
 bool RenderLoopFile(const std::string& path, const LoopKey& key, const std::string& soundFontPath,
-                    const std::vector<char>& midi, int sampleRate, const std::atomic<bool>* cancel) {
+                    const std::vector<char>& midi, int sampleRate, int periodFrames, const std::atomic<bool>* cancel) {
   const std::uint64_t loopFrames = TuneFrames(midi, sampleRate);
-  if (loopFrames == 0) return false;
+  if (loopFrames == 0 || periodFrames <= 0) return false;
   std::unique_ptr<TuneSynth> synth = TuneSynth::Create(soundFontPath, sampleRate);
   if (!synth || !synth->Load(midi) || !synth->Play(false)) return false;
   const std::uint64_t maxTail = std::min<std::uint64_t>(loopFrames, kMaxTailSeconds * std::uint64_t(sampleRate));
@@ -328,7 +328,7 @@ bool RenderLoopFile(const std::string& path, const LoopKey& key, const std::stri
       [&](std::int16_t* stereo, std::size_t maxFrames) -> std::size_t {
         // The pass, then what still rings after it until every voice is done.
         if (made >= loopFrames && (synth->ActiveVoices() == 0 || made >= loopFrames + maxTail)) return 0;
-        std::size_t n = maxFrames;
+        std::size_t n = std::min(maxFrames, static_cast<std::size_t>(periodFrames));
         if (made < loopFrames) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, loopFrames - made));
         else n = static_cast<std::size_t>(std::min<std::uint64_t>(n, loopFrames + maxTail - made));
         synth->Render(stereo, static_cast<int>(n));

@@ -70,9 +70,13 @@ bool WriteLoopFile(const std::string& path, const LoopKey& key, int sampleRate, 
                    const FrameProducer& produce, const std::atomic<bool>* cancel = nullptr);
 
 // Renders a tune with our synthesiser and writes it as a loop file. False
-// when there is no SoundFont, no tune or no room for the file.
+// when there is no SoundFont, no tune or no room for the file. FluidSynth
+// starts the notes due within one call at the call's start, so the loop
+// sounds exactly like the live synth only when rendered in calls of the
+// mixer's period.
 bool RenderLoopFile(const std::string& path, const LoopKey& key, const std::string& soundFontPath,
-                    const std::vector<char>& midi, int sampleRate, const std::atomic<bool>* cancel = nullptr);
+                    const std::vector<char>& midi, int sampleRate, int periodFrames,
+                    const std::atomic<bool>* cancel = nullptr);
 
 // A checked loop file, open for reading.
 class LoopFile {

@@ -397,7 +397,7 @@ TEST_F(LoopFileTest, TheRenderedTunesJoinIsLikeItsNeighbourhood) {
   const auto font = FindSoundFont();
   if (!font) GTEST_SKIP() << "no SoundFont on this machine";
   const std::vector<char> midi = Bytes(shelfy_test::ReadResource("shelfy.mid"));
-  ASSERT_TRUE(RenderLoopFile(Path(), Key(), *font, midi, kRate));
+  ASSERT_TRUE(RenderLoopFile(Path(), Key(), *font, midi, kRate, 1024));
   LoopPlayer player(LoopFile::Open(Path(), Key(), kRate));
   const std::uint64_t loop = TuneFrames(midi, kRate);
   EXPECT_EQ(player.File().LoopFrames(), loop);
