@@ -420,6 +420,7 @@ TEST_F(CachedTuneTest, TheFirstGameRendersTheLoopAndItTakesOverWithoutAGap) {
   ASSERT_GT(heard, kRate);
   ASSERT_LT(passFirst + heard, (loop.size() - 80) / 4);
   EXPECT_TRUE(std::equal(s.begin() + 2 * start, s.begin() + 2 * (start + heard), pass + 2 * passFirst));
+}
 
 TEST_F(CachedTuneTest, LaterGamesPlayTheLoopFromTheStartAndLoopWithoutAGap) {
   PlayAGame(0.1, true);
