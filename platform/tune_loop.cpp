@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -134,6 +135,9 @@ bool ReadAllAt(int fd, void* data, std::size_t bytes, std::uint64_t offset) {
   }
   return true;
 }
+
+// A half-written loop file this old belongs to no render still running.
+constexpr std::time_t kStaleSeconds = 600;
 
 std::int16_t Saturate(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
@@ -268,7 +272,18 @@ bool WriteLoopFile(const std::string& path, const LoopKey& key, int sampleRate, 
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return false;
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const std::string prefix = "." + target.filename().string() + ".";
+  // What a render that died on the way left behind; one under way now
+  // writes to its file all the time and stays.
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st{};
+    if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::time(nullptr) - st.st_mtime > kStaleSeconds) {
+      ::unlink(entry.path().c_str());
+    }
+  }
+  std::string temporary = (target.parent_path() / (prefix + "XXXXXX")).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   const auto fail = [&] {

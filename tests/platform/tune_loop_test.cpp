@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -358,6 +359,17 @@ TEST_F(LoopFileTest, AFileThatCannotBeWrittenWholeLeavesNothingBehind) {
   std::atomic<bool> cancel{true};
   EXPECT_FALSE(WriteLoopFile(Path(), Key(), kRate, 2000, Producer(r), &cancel));
   EXPECT_EQ(Files(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(LoopFileTest, WhatADeadRenderLeftBehindGoesWithTheNextOne) {
+  const std::vector<std::int16_t> r = Recording(2000, 300);
+  const std::string old = Path(".tune.mid.loop.abcdef"), fresh = Path(".tune.mid.loop.ghijkl"), other = Path(".other.loop.abcdef");
+  for (const std::string& p : {old, fresh, other}) std::ofstream(p) << "half";
+  timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), longAgo, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), longAgo, 0), 0);
+  ASSERT_TRUE(WriteLoopFile(Path(), Key(), kRate, 2000, Producer(r)));
+  EXPECT_EQ(Files(), (std::vector<std::string>{".other.loop.abcdef", ".tune.mid.loop.ghijkl", "tune.mid.loop"}));
 }
 
 TEST_F(LoopFileTest, ReadersNeverSeeHalfAFileWhileTwoGamesWriteIt) {
