@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +17,8 @@ namespace shelfy {
 void LoadFontConfiguration() { FcInit(); }
 
 void LoadFontDatabase() { (void)QFontDatabase::families(); }
+
+void ConnectSessionBus() { (void)QDBusConnection::sessionBus().isConnected(); }
 
 void LoadImageFormats() { (void)QImageReader::supportedImageFormats(); }
 

@@ -17,6 +17,11 @@ void LoadFontDatabase();
 // from a file waits for. Needs the application object (its plugin paths).
 void LoadImageFormats();
 
+// Connects to the session bus, which Qt's bridge to assistive tools waits
+// for as soon as the first button gets its text; where no bus runs, the
+// wait includes an attempt to start one. Needs the application object.
+void ConnectSessionBus();
+
 // Starts the threads Qt's raster painter shares wide fills out to, which its
 // first wide fill would otherwise start on the painting thread, in the
 // middle of the first frame. Needs the application object.

@@ -56,6 +56,9 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   setFont(UiFont());
+  // The menus are our own drawing, never the desktop's global menu; asking
+  // the session bus whether there is one would hold up the first window.
+  setAttribute(Qt::AA_DontUseNativeMenuBar);
   // Before any window: Qt's buttons and file choosers speak Japanese too.
   InstallQtTranslations(*this);
 }
