@@ -372,7 +372,7 @@ TEST_F(LoopFileTest, WhatADeadRenderLeftBehindGoesWithTheNextOne) {
   EXPECT_EQ(Files(), (std::vector<std::string>{".other.loop.abcdef", ".tune.mid.loop.ghijkl", "tune.mid.loop"}));
 }
 
-TEST_F(LoopFileTest, ReadersNeverSeeHalfAFileWhileTwoGamesWriteIt) {
+TEST_F(LoopFileTest, ReadersAlwaysFindAWholeFileWhileTwoGamesWriteIt) {
   constexpr std::uint64_t kLoop = 30000, kTail = 1000;
   const std::vector<std::int16_t> a = Recording(kLoop, kTail);
   std::vector<std::int16_t> b = a;
@@ -386,9 +386,14 @@ TEST_F(LoopFileTest, ReadersNeverSeeHalfAFileWhileTwoGamesWriteIt) {
   std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
   int opened = 0;
   std::vector<std::int16_t> head(2 * kLoop);
+  // Once one is there, a whole one is always there.
+  bool missed = false;
   const auto check = [&] {
     auto file = LoopFile::Open(Path(), Key(), kRate);
-    if (!file) return false;
+    if (!file) {
+      missed = missed || opened > 0;
+      return false;
+    }
     ++opened;
     EXPECT_TRUE(file->Read(0, head.data(), kLoop));
     EXPECT_TRUE(std::equal(head.begin(), head.end(), a.begin()) || std::equal(head.begin(), head.end(), b.begin()));
@@ -398,6 +403,7 @@ TEST_F(LoopFileTest, ReadersNeverSeeHalfAFileWhileTwoGamesWriteIt) {
   first.join();
   second.join();
   EXPECT_FALSE(failed);
+  EXPECT_FALSE(missed) << "a reader found no whole file while it was being replaced";
   EXPECT_TRUE(check()) << "the last one written stays";
   EXPECT_EQ(Files(), std::vector<std::string>{"tune.mid.loop"}) << "no temporary file stays";
 }
