@@ -12,6 +12,7 @@
 #include "first_paint.h"
 #include "identity.h"
 #include "main_frame.h"
+#include "preload.h"
 #include "qt_translations.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
@@ -136,6 +137,7 @@ void CShelfyApp::EndCleanly() {
 int RunShelfy(int argc, char** argv) {
   // Qt, the game and the desktop tools it starts read the same folders.
   SettleDesktopEnvironment();
+  NoSessionBusToStart();
   // Pixel art scales best by whole factors.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // Read before any application object: Qt takes the startup id for its own
