@@ -6,8 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <vector>
-
 #include <time.h>
 
 namespace shelfy {
@@ -36,29 +34,7 @@ class FirstPaintWatcher : public QObject {
   bool m_seen = false;
 };
 
-bool g_firstWindowPainted = false;
-
-std::vector<std::function<void()>>& WaitingForFirstWindow() {
-  static std::vector<std::function<void()>> waiting;
-  return waiting;
-}
-
 }  // namespace
-
-void AfterFirstWindow(QWidget* painted, std::function<void()> then) {
-  if (!then) return;
-  if (g_firstWindowPainted) {
-    then();
-    return;
-  }
-  WaitingForFirstWindow().push_back(std::move(then));
-  AfterFirstPaint(painted, [] {
-    g_firstWindowPainted = true;
-    std::vector<std::function<void()>> now;
-    now.swap(WaitingForFirstWindow());
-    for (const auto& f : now) f();
-  });
-}
 
 void AfterFirstPaint(QWidget* painted, std::function<void()> then) {
   if (!painted || !then) return;

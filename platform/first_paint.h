@@ -12,14 +12,6 @@ namespace shelfy {
 // its window flushed to the screen.
 void AfterFirstPaint(QWidget* painted, std::function<void()> then);
 
-// Runs `then` at once when a first window has been painted already, and
-// otherwise after `painted` (or any other first paint watched so) is. For
-// what Qt's accessibility needs: the first accessible name or description
-// Qt hears of starts its bridge to assistive tools, which connects to the
-// session bus, or tries to start one, and the first window would wait for
-// that. Nothing asks for a name before a window is there to ask about.
-void AfterFirstWindow(QWidget* painted, std::function<void()> then);
-
 // For the start-up benchmark (bench/startup): when SHELFY_FIRST_PAINT_STAMP
 // names a file, the moment of the first paint of `painted` is written there
 // in nanoseconds of the monotonic clock, and the program ends. Without the

@@ -1,19 +1,15 @@
 #include "keyboard_play.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 
 #include <algorithm>
 
-#include "first_paint.h"
 #include "shelfy_view.h"
 
 namespace shelfy {
 
 KeyboardPlay::KeyboardPlay(CShelfyView& view) : m_view(view) {
-  AfterFirstWindow(&m_view, [board = QPointer<CShelfyView>(&m_view)] {
-    if (board) board->setAccessibleName(QStringLiteral("盤面"));
-  });
+  m_view.setAccessibleName(QStringLiteral("盤面"));
 }
 
 Rect KeyboardPlay::Box() const {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -20,7 +19,6 @@
 #include "about_dialog.h"
 #include "identity.h"
 #include "data_folder.h"
-#include "first_paint.h"
 #include "help_window.h"
 #include "resource_paths.h"
 #include "settings_store.h"
@@ -127,9 +125,7 @@ void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
 void CMainFrame::BuildToolbar() {
   m_toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
   m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-  AfterFirstWindow(this, [bar = QPointer<QToolBar>(m_toolBar)] {
-    if (bar) bar->setAccessibleName(bar->windowTitle());
-  });
+  m_toolBar->setAccessibleName(m_toolBar->windowTitle());
   m_toolBar->setIconSize(QSize(kIconSize, kIconSize));
   m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   m_toolBar->setMovable(true);
@@ -168,15 +164,11 @@ void CMainFrame::BuildToolbar() {
 void CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  AfterFirstWindow(this, [bar = QPointer<QStatusBar>(bar)] {
-    if (bar) bar->setAccessibleName(QStringLiteral("ステータス バー"));
-  });
+  bar->setAccessibleName(QStringLiteral("ステータス バー"));
   bar->setSizeGripEnabled(false);
   m_statusPane = new QLabel(QString::fromUtf8(texts::kIdleStatus), bar);
   m_statusPane->setObjectName(QStringLiteral("MessagePane"));
-  AfterFirstWindow(this, [pane = QPointer<QLabel>(m_statusPane)] {
-    if (pane) pane->setAccessibleDescription(QStringLiteral("メッセージ"));
-  });
+  m_statusPane->setAccessibleDescription(QStringLiteral("メッセージ"));
   // Long texts are cut at the edge rather than widening the window.
   m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_statusPane->setMinimumWidth(1);
@@ -188,9 +180,7 @@ void CMainFrame::BuildMenuBar() {
   QMenuBar* bar = menuBar();
   // Menus exported to a desktop's global menu would be drawn by the desktop.
   bar->setNativeMenuBar(false);
-  AfterFirstWindow(this, [bar = QPointer<QMenuBar>(bar)] {
-    if (bar) bar->setAccessibleName(QStringLiteral("メニュー バー"));
-  });
+  bar->setAccessibleName(QStringLiteral("メニュー バー"));
   bar->setStyle(m_menuStyle.get());
   bar->clear();
   for (QMenu* old : m_popups) {

@@ -6,8 +6,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include <vector>
-
 #include "first_paint.h"
 #include "support/test_app.h"
 
@@ -42,27 +40,6 @@ TEST(FirstPaintTest, RunsOnceAfterTheFirstPaintOnly) {
   window.update();
   QTest::qWait(50);
   EXPECT_EQ(ran, 1);
-}
-
-// Accessible names wait for the first window of the process; once one has
-// been painted, they are set at once, wherever they belong.
-TEST(FirstPaintTest, WorkForTheFirstWindowWaitsForItsPaintThenRunsAtOnce) {
-  test::App();
-  QWidget window;
-  window.resize(120, 80);
-  QWidget later;
-  std::vector<int> ran;
-  AfterFirstWindow(&window, [&] { ran.push_back(1); });
-  AfterFirstWindow(&later, [&] { ran.push_back(2); });
-  QTest::qWait(50);
-  EXPECT_TRUE(ran.empty()) << "nothing painted yet";
-  window.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 5000)) << "one first paint is enough for both";
-  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-  AfterFirstWindow(&later, [&] { ran.push_back(3); });
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3})) << "at once, though `later` was never shown";
-  QTest::qWait(50);
-  EXPECT_EQ(ran.size(), 3u);
 }
 
 }  // namespace
