@@ -410,8 +410,6 @@ void LoopPlayer::Seek(std::uint64_t framesFromStart) {
 void LoopPlayer::Render(std::int16_t* stereo, int frames) {
   const std::uint64_t loop = m_file->LoopFrames();
   const std::uint64_t tail = m_file->TailFrames();
-  constexpr std::size_t kScratchFrames = 1024;
-  if (m_scratch.empty()) m_scratch.resize(2 * kScratchFrames);
   std::size_t i = 0;
   const std::size_t want = frames > 0 ? static_cast<std::size_t>(frames) : 0;
   while (i < want) {

@@ -104,7 +104,8 @@ class LoopFile {
 // Like TuneSynth it does no locking of its own.
 class LoopPlayer {
  public:
-  explicit LoopPlayer(std::unique_ptr<LoopFile> file) : m_file(std::move(file)) {}
+  // Its buffer is made here: Render runs on the mixer's thread.
+  explicit LoopPlayer(std::unique_ptr<LoopFile> file) : m_file(std::move(file)), m_scratch(2 * kScratchFrames) {}
 
   void Play(bool loop) {
     m_loop = loop;
@@ -126,6 +127,7 @@ class LoopPlayer {
   const LoopFile& File() const { return *m_file; }
 
  private:
+  static constexpr std::size_t kScratchFrames = 1024;
   std::unique_ptr<LoopFile> m_file;
   std::uint64_t m_pass = 0;  // passes played before the current one
   std::uint64_t m_at = 0;    // frame in the current pass
