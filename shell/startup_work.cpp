@@ -11,23 +11,16 @@
 namespace shelfy {
 
 StartupWork::StartupWork() {
+  // The view takes the pictures first; the first text comes a little later.
   std::function<void()> pictures = DesignPictures::PrebuildDefaultPictures();
   std::function<void()> surface = BoardRenderer::PrepareOffscreenSurface(kClientWidth, kClientHeight);
-  // The pictures and the fonts each on a thread of their own: the status
-  // bar's first text is measured while the view is still being made, and
-  // behind the pictures the fonts came too late for it.
   try {
-    m_fonts = std::thread([application = m_application.get_future()]() mutable {
-      LoadFontConfiguration();
-      if (application.get()) LoadFontDatabase();
-    });
-  } catch (const std::system_error&) {
-    // The first text loads them itself.
-  }
-  try {
-    m_pictures = std::thread([pictures = std::move(pictures), surface = std::move(surface)] {
+    m_picturesAndFonts = std::thread([pictures = std::move(pictures), surface = std::move(surface),
+                              application = m_application.get_future()]() mutable {
       pictures();
       surface();
+      LoadFontConfiguration();
+      if (application.get()) LoadFontDatabase();
     });
   } catch (const std::system_error&) {
     // No thread: the jobs are dropped and the view makes everything itself.
@@ -60,8 +53,7 @@ void StartupWork::Finish() {
     m_told = true;
     m_application.set_value(false);
   }
-  if (m_pictures.joinable()) m_pictures.join();
-  if (m_fonts.joinable()) m_fonts.join();
+  if (m_picturesAndFonts.joinable()) m_picturesAndFonts.join();
   if (m_imagesAndPainting.joinable()) m_imagesAndPainting.join();
   if (m_sessionBus.joinable()) m_sessionBus.join();
 }

@@ -9,8 +9,8 @@ namespace shelfy {
 
 class StartupWork {
  public:
-  // Starts the built-in pictures and the board's surface, and beside them
-  // the font configuration.
+  // Starts the built-in pictures and the board's surface, then the font
+  // configuration.
   StartupWork();
   // Finishes as Finish does.
   ~StartupWork();
@@ -28,8 +28,7 @@ class StartupWork {
  private:
   std::promise<bool> m_application;
   bool m_told = false;
-  std::thread m_pictures;  // and the board's surface
-  std::thread m_fonts;
+  std::thread m_picturesAndFonts;
   std::thread m_imagesAndPainting;
   std::thread m_sessionBus;
 };
