@@ -1,8 +1,11 @@
 // What the music costs, measured in one run against a plain SDL2_mixer
-// player: CPU while the tune plays, and peak memory of the running game with
-// and without music. Every figure comes from a child process of its own.
+// player of the same tune: CPU while a game waits and peak memory (VmHWM),
+// of the game with music on and off, of a minimal Qt window and of the
+// plain player, each a process of its own measured from outside, started in
+// turns so that drifts of the machine hit all alike. The game's loop is
+// rendered into the bench's own cache folder before the first round.
 //
-//   shelfy-sound-bench [seconds]      (default 10 s of playback per player)
+//   shelfy-sound-bench [seconds] [rounds]     (default 20 s, 3 rounds)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,8 +106,13 @@ int PlainPlayer(double seconds) {
   if (const auto font = shelfy::FindSoundFont()) setFonts(font->c_str());
   Mix_Music* music = load(QFile::encodeName(shelfy::FindSoundFile(QStringLiteral("shelfy.mid"))).constData());
   if (!music || play(music, -1) != 0) return 3;
-  QTest::qWait(500);
-  MeasureWhilePlaying(seconds, "plain");
+  if (seconds > 0) {
+    QTest::qWait(500);
+    MeasureWhilePlaying(seconds, "plain");
+  } else {
+    // Measured from outside until ended.
+    app.exec();
+  }
   halt();
   release(music);
   shelfy::Audio().Mix_CloseAudio();
@@ -128,40 +136,17 @@ int OurPlayer(double seconds) {
   return 0;
 }
 
-struct Child {
-  QString output;
-  double peakMb = -1;
-};
-
 QProcessEnvironment CleanEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-  // The first-window figures mean something only on a real display; without
-  // one the windows go off screen.
+  // The figures of a waiting game mean most on a real display; without one
+  // the windows go off screen.
   if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY")) &&
       !env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
   return env;
-}
-
-// Runs the program for runSeconds (or until it ends), then ends it.
-Child Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, double runSeconds) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.setWorkingDirectory(QDir::tempPath());
-  p.start(program, args);
-  Child c;
-  if (!p.waitForStarted()) return c;
-  p.waitForFinished(static_cast<int>(runSeconds * 1000));
-  c.peakMb = PeakMb(QString::number(p.processId()));
-  c.output = QString::fromLocal8Bit(p.readAll());
-  p.terminate();
-  if (!p.waitForFinished(5000)) p.kill();
-  p.waitForFinished();
-  c.output += QString::fromLocal8Bit(p.readAll());
-  return c;
 }
 
 void WriteMusicSetting(const QString& home, bool on) {
@@ -170,29 +155,124 @@ void WriteMusicSetting(const QString& home, bool on) {
   if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) conf.write(on ? "[Settings]\nBGM=1\n" : "[Settings]\nBGM=0\n");
 }
 
+// Nanoseconds on a CPU of all the process's threads so far.
+double CpuNs(qint64 pid) {
+  double total = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+    if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toDouble();
+  }
+  return total;
+}
+
+struct Figures {
+  double cpuPercent = -1;
+  double peakMb = -1;
+};
+
+// Starts the program, lets it settle, then measures it for `seconds` and ends it.
+Figures Measure(const QString& program, const QStringList& args, const QProcessEnvironment& env, double settle, double seconds) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(QDir::tempPath());
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.setStandardErrorFile(QProcess::nullDevice());
+  p.start(program, args);
+  Figures f;
+  if (!p.waitForStarted()) return f;
+  if (!p.waitForFinished(static_cast<int>(settle * 1000))) {
+    const double c0 = CpuNs(p.processId()), w0 = WallSeconds();
+    p.waitForFinished(static_cast<int>(seconds * 1000));
+    if (p.state() == QProcess::Running) {
+      const double c1 = CpuNs(p.processId()), w1 = WallSeconds();
+      f.cpuPercent = 100.0 * (c1 - c0) / 1e9 / (w1 - w0);
+      f.peakMb = PeakMb(QString::number(p.processId()));
+    }
+  }
+  p.terminate();
+  if (!p.waitForFinished(5000)) p.kill();
+  p.waitForFinished();
+  return f;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 int Parent(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
-  const QString game = QCoreApplication::applicationDirPath() + QStringLiteral("/shelfy");
+  const QString here = QCoreApplication::applicationDirPath();
   QTemporaryDir home;
-  const QProcessEnvironment env = CleanEnvironment(home.path());
-  QProcessEnvironment playerEnv = env;
-  // The players run from the build folder, where the tune is.
-  std::printf("CPU while the tune plays (%.0f s each, %% of one core):\n", seconds);
-  for (const char* which : {"plain", "ours"}) {
-    const Child c = Run(self, {QStringLiteral("--child"), QString::fromLatin1(which), QString::number(seconds)}, playerEnv, seconds + 10);
-    std::printf("  %-28s %s", which[0] == 'p' ? "plain SDL2_mixer player" : "shelfy's tune synth", qPrintable(c.output));
-    if (!c.output.endsWith('\n')) std::printf("\n");
+  QProcessEnvironment env = CleanEnvironment(home.path());
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+  // The settings file the game reads: XDG_CONFIG_HOME is the home folder here.
+  const QString loop = home.path() + QStringLiteral("/cache/shelfy/shelfy.mid.loop");
+
+  // The first start renders the loop; the rounds measure the starts after.
+  WriteMusicSetting(home.path(), true);
+  {
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(QDir::tempPath());
+    first.setStandardOutputFile(QProcess::nullDevice());
+    first.setStandardErrorFile(QProcess::nullDevice());
+    first.start(here + QStringLiteral("/shelfy"), {});
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(loop) && clock.elapsed() < 60000) first.waitForFinished(100);
+    first.terminate();
+    if (!first.waitForFinished(5000)) first.kill();
+    first.waitForFinished();
+  }
+  std::printf("rendered loop: %s\n", QFile::exists(loop) ? "in the cache" : "MISSING (the game synthesises live)");
+
+  struct Subject {
+    const char* name;
+    QString program;
+    QStringList args;
+    int music;  // -1: not the game
+    std::vector<double> cpu, peak;
+  };
+  std::vector<Subject> subjects{
+      {"plain SDL2_mixer player", self, {QStringLiteral("--child"), QStringLiteral("plain")}, -1, {}, {}},
+      {"game, music on", here + QStringLiteral("/shelfy"), {}, 1, {}, {}},
+      {"game, music off", here + QStringLiteral("/shelfy"), {}, 0, {}, {}},
+      {"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}, -1, {}, {}},
+  };
+  constexpr double kSettle = 4.0;
+  for (int round = 0; round < rounds; ++round) {
+    for (Subject& s : subjects) {
+      if (s.music >= 0) WriteMusicSetting(home.path(), s.music == 1);
+      const Figures f = Measure(s.program, s.args, env, kSettle, seconds);
+      if (f.cpuPercent < 0) {
+        std::fprintf(stderr, "%s did not keep running\n", s.name);
+        return 1;
+      }
+      s.cpu.push_back(f.cpuPercent);
+      s.peak.push_back(f.peakMb);
+    }
   }
 
-  std::printf("Peak memory of the running game (%.0f s each):\n", seconds);
-  for (const bool music : {false, true}) {
-    WriteMusicSetting(home.path(), music);
-    const Child c = Run(game, {}, env, seconds);
-    std::printf("  music %-3s  %.1f MB\n", music ? "on" : "off", c.peakMb);
+  std::printf("while a game waits, %.0f s each after %.0f s, %d rounds (median; every round in brackets)\n", seconds, kSettle,
+              rounds);
+  for (const Subject& s : subjects) {
+    std::printf("  %-24s cpu %5.2f %% of a core  peak %5.1f MB   [", s.name, Median(s.cpu), Median(s.peak));
+    for (std::size_t i = 0; i < s.cpu.size(); ++i) std::printf("%s%.2f %%/%.1f MB", i ? ", " : "", s.cpu[i], s.peak[i]);
+    std::printf("]\n");
   }
-
+  const Subject& plain = subjects[0];
+  for (std::size_t i = 1; i <= 2; ++i) {
+    std::printf("  ratio %-16s / plain player: cpu %.2f x, peak %.2f x\n", subjects[i].name + 6, Median(subjects[i].cpu) / Median(plain.cpu),
+                Median(subjects[i].peak) / Median(plain.peak));
+  }
+  std::printf("goals: music on at most 0.5 %% and 48 MB, music off at most 0.2 %% and 45 MB\n");
   // How soon the first window shows with music on and off is the start-up
   // benchmark's: shelfy-startup-bench --music on|off.
   return 0;
@@ -203,7 +283,7 @@ int Parent(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
     const std::string which = argv[2];
-    const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
+    const double seconds = argc > 3 ? std::atof(argv[3]) : 0.0;
     if (which == "plain") return PlainPlayer(seconds);
     if (which == "ours") return OurPlayer(seconds);
     return 1;

@@ -19,7 +19,7 @@ namespace shelfy {
   X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_set_interp_method) X(fluid_synth_sfload)                 \
   X(fluid_synth_pin_preset) X(fluid_synth_all_sounds_off) X(fluid_synth_write_s16) X(fluid_set_log_function)      \
   X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_set_loop) X(fluid_player_play) \
-  X(fluid_player_stop) X(fluid_player_get_status)
+  X(fluid_player_stop) X(fluid_player_get_status) X(fluid_synth_get_active_voice_count) X(fluid_version_str)
 
 struct AudioLibraries {
 #define SHELFY_AUDIO_POINTER(name) decltype(&::name) name = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
@@ -11,11 +12,27 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+
 namespace shelfy {
 
 void LoadFontConfiguration() { FcInit(); }
 
 void LoadFontDatabase() { (void)QFontDatabase::families(); }
+
+void NoSessionBusToStart() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st{};
+  if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+void ConnectSessionBus() { (void)QDBusConnection::sessionBus().isConnected(); }
 
 void LoadImageFormats() { (void)QImageReader::supportedImageFormats(); }
 

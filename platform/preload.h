@@ -17,6 +17,18 @@ void LoadFontDatabase();
 // from a file waits for. Needs the application object (its plugin paths).
 void LoadImageFormats();
 
+// Where the session has no bus (no address given, none at the runtime
+// folder's usual place), asking for one would start one: libdbus forks and
+// runs dbus-launch, on the way to the first window, for a daemon no
+// assistive tool listens on. Tells libdbus there is none instead. Call
+// before any thread starts; the desktop tools the game starts inherit it.
+void NoSessionBusToStart();
+
+// Connects to the session bus, which Qt's bridge to assistive tools waits
+// for as soon as the first button gets its text; where no bus runs, the
+// wait includes an attempt to start one. Needs the application object.
+void ConnectSessionBus();
+
 // Starts the threads Qt's raster painter shares wide fills out to, which its
 // first wide fill would otherwise start on the painting thread, in the
 // middle of the first frame. Needs the application object.

@@ -8,11 +8,14 @@
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/resource.h>
 #endif
 
 #include "audio_libraries.h"
 #include "sound_files.h"
 #include "soundfont_search.h"
+#include "tune_loop.h"
 #include "tune_synth.h"
 
 namespace shelfy {
@@ -73,6 +76,15 @@ bool OpenMixerOrDummy() {
   return ok;
 }
 
+// Rendering the loop is work for a core that would otherwise idle: it must
+// never take time from the game or from the mixer.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  sched_param none{};
+  if (sched_setscheduler(0, SCHED_IDLE, &none) != 0) setpriority(PRIO_PROCESS, 0, 19);
+#endif
+}
+
 std::vector<char> ReadFileBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -117,8 +129,10 @@ void SdlAudioDevice::Prepare() {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+  m_renderCancel = true;
   if (m_deviceWorker.joinable()) m_deviceWorker.join();
   if (m_synthWorker.joinable()) m_synthWorker.join();
+  if (m_renderWorker.joinable()) m_renderWorker.join();
   if (m_deviceOpenedBySdl) {
     Audio().Mix_HookMusic(nullptr, nullptr);
     Audio().Mix_HaltChannel(-1);
@@ -148,34 +162,104 @@ void SdlAudioDevice::OnDeviceOpened(bool ok) {
   StartSounding();
 }
 
+SdlAudioDevice::TuneSource SdlAudioDevice::Source() const {
+  if (m_loopPlayer) return TuneSource::kRendered;
+  return m_synth ? TuneSource::kLive : TuneSource::kNone;
+}
+
 void SdlAudioDevice::StartSynthPreparation() {
   if (m_synthRequested || !m_prepared || !m_tune) return;
   const std::vector<char> midi = m_tune->midi;
+  const std::string name = m_tune->name;
+  // Read here: the environment belongs to this thread.
+  const std::string cacheFolder = TuneCacheFolder();
   m_synthRequested = true;
   m_synthState = Readiness::kPreparing;
-  m_synthWorker = std::thread([this, midi] {
+  m_synthWorker = std::thread([this, midi, name, cacheFolder] {
     std::shared_ptr<TuneSynth> synth;
-    if (const auto font = m_findSoundFont()) synth = TuneSynth::Create(*font, kSampleRate);
-    // Reads the tune's instruments here rather than on the user's thread.
-    if (synth) synth->Load(midi);
-    QMetaObject::invokeMethod(&m_receiver, [this, synth] { OnSynthPrepared(synth); }, Qt::QueuedConnection);
+    std::shared_ptr<LoopPlayer> loop;
+    std::optional<LoopJob> job;
+    const auto font = m_findSoundFont();
+    if (font && !cacheFolder.empty() && LoadAudioLibraries()) {
+      if (const auto inputs = LoopInputsFor(*font, midi, kSampleRate, TuneSynth::Version(), TuneSynth::Settings())) {
+        job = LoopJob{LoopFilePath(cacheFolder, name), MakeLoopKey(*inputs), *font, midi};
+        // A loop that passes every check needs no SoundFont at all.
+        if (auto file = LoopFile::Open(job->path, job->key, kSampleRate)) loop = std::make_shared<LoopPlayer>(std::move(file));
+      }
+    }
+    if (!loop && font) {
+      synth = TuneSynth::Create(*font, kSampleRate);
+      // Reads the tune's instruments here rather than on the user's thread.
+      if (synth) synth->Load(midi);
+    }
+    if (loop) job.reset();
+    QMetaObject::invokeMethod(
+        &m_receiver, [this, synth, loop, job, midi] { OnSynthPrepared(synth, loop, job, midi); }, Qt::QueuedConnection);
   });
 }
 
-void SdlAudioDevice::OnSynthPrepared(std::shared_ptr<TuneSynth> synth) {
+void SdlAudioDevice::OnSynthPrepared(std::shared_ptr<TuneSynth> synth, std::shared_ptr<LoopPlayer> loop, std::optional<LoopJob> job,
+                                     std::vector<char> midi) {
   m_synthWorker.join();
-  if (!synth) {
+  if (!synth && !loop) {
     m_synthState = Readiness::kUnavailable;
     FailOpenTune();
     return;
   }
-  m_synth = std::move(synth);
   m_synthState = Readiness::kReady;
+  if (loop) {
+    if (m_tune && m_tune->midi != midi) {
+      // Another tune was opened meanwhile: prepare for that one.
+      m_synthRequested = false;
+      StartSynthPreparation();
+      return;
+    }
+    m_loopPlayer = std::move(loop);
+    m_loopMidi = std::move(midi);
+    StartSounding();
+    return;
+  }
+  m_synth = std::move(synth);
   if (m_tune && !m_synth->Load(m_tune->midi)) {
     FailOpenTune();
     return;
   }
+  if (job && !m_renderTried) StartRendering(std::move(*job));
   StartSounding();
+}
+
+void SdlAudioDevice::StartRendering(LoopJob job) {
+  m_renderTried = true;
+  m_renderWorker = std::thread([this, job = std::move(job)] {
+    LowerThisThreadsPriority();
+    std::shared_ptr<LoopPlayer> loop;
+    // Checked again as any reader would: what is used is what is on disk.
+    if (RenderLoopFile(job.path, job.key, job.soundFont, job.midi, kSampleRate, kPeriodFrames, &m_renderCancel)) {
+      if (auto file = LoopFile::Open(job.path, job.key, kSampleRate)) loop = std::make_shared<LoopPlayer>(std::move(file));
+    }
+    QMetaObject::invokeMethod(
+        &m_receiver, [this, loop, midi = job.midi] { OnLoopRendered(loop, midi); }, Qt::QueuedConnection);
+  });
+}
+
+void SdlAudioDevice::OnLoopRendered(std::shared_ptr<LoopPlayer> loop, std::vector<char> midi) {
+  m_renderWorker.join();
+  // Nowhere to keep it, or for a tune no longer open: the live synth goes
+  // on as before.
+  if (!loop || (m_tune && m_tune->midi != midi)) return;
+  std::shared_ptr<TuneSynth> live;
+  {
+    // The loop takes over where the synth is, between two of the mixer's
+    // periods, so the change cannot be heard.
+    const std::lock_guard<std::mutex> lock(m_sourceLock);
+    loop->Seek(m_tune && m_synth ? m_synth->Position() : 0);
+    if (m_hookInstalled) loop->Play(m_tune->loop);
+    m_loopPlayer = std::move(loop);
+    live = std::move(m_synth);
+  }
+  m_loopMidi = std::move(midi);
+  // The SoundFont leaves memory with the synth, outside the mixer's way.
+  live.reset();
 }
 
 void SdlAudioDevice::FailOpenTune() {
@@ -202,8 +286,10 @@ MusicId SdlAudioDevice::NextId() {
 }
 
 void SdlAudioDevice::StartSounding() {
-  if (m_hookInstalled || m_device != Readiness::kReady || !m_synth || !m_tune || !m_tune->playing) return;
-  if (!m_synth->Play(m_tune->loop)) {
+  if (m_hookInstalled || m_device != Readiness::kReady || (!m_synth && !m_loopPlayer) || !m_tune || !m_tune->playing) return;
+  if (m_loopPlayer) {
+    m_loopPlayer->Play(m_tune->loop);
+  } else if (!m_synth->Play(m_tune->loop)) {
     // Playback refused after the play was accepted: the tune is over.
     FailOpenTune();
     return;
@@ -224,8 +310,18 @@ void SdlAudioDevice::StopSounding() {
 
 void SdlAudioDevice::MusicHook(void* self, unsigned char* stream, int bytes) {
   auto* d = static_cast<SdlAudioDevice*>(self);
-  d->m_synth->Render(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(std::int16_t)));
-  if (!d->m_hookEndPosted && d->m_synth->Finished()) {
+  auto* samples = reinterpret_cast<std::int16_t*>(stream);
+  const int frames = bytes / static_cast<int>(2 * sizeof(std::int16_t));
+  bool finished = false;
+  const std::lock_guard<std::mutex> lock(d->m_sourceLock);
+  if (d->m_loopPlayer) {
+    d->m_loopPlayer->Render(samples, frames);
+    finished = d->m_loopPlayer->Finished();
+  } else {
+    d->m_synth->Render(samples, frames);
+    finished = d->m_synth->Finished();
+  }
+  if (!d->m_hookEndPosted && finished) {
     // The mixer's thread: only hand the news to the owner's thread.
     d->m_hookEndPosted = true;
     const MusicId id = d->m_hookId;
@@ -249,8 +345,15 @@ MusicId SdlAudioDevice::OpenMusic(const std::string& fileName) {
   if (path.isEmpty()) return 0;
   std::vector<char> midi = ReadFileBytes(path);
   if (midi.size() < 14 || !std::equal(midi.begin(), midi.begin() + 4, "MThd")) return 0;
+  if (m_loopPlayer && m_loopMidi != midi) {
+    // The loop in hand is another tune's.
+    m_loopPlayer.reset();
+    m_loopMidi.clear();
+    if (!m_synth && m_synthState == Readiness::kReady) m_synthRequested = false;
+  }
+  if (m_loopPlayer) m_loopPlayer->Rewind();
   if (m_synth && !m_synth->Load(midi)) return 0;
-  m_tune = Tune{NextId(), std::move(midi), true, false};
+  m_tune = Tune{NextId(), fileName, std::move(midi), true, false};
   StartSynthPreparation();
   return m_tune->id;
 }
@@ -270,6 +373,7 @@ bool SdlAudioDevice::StopMusic(MusicId id) {
   const bool wasPlaying = m_tune->playing;
   StopSounding();
   if (m_synth && m_synth->Loaded()) m_synth->Pause();
+  if (m_loopPlayer) m_loopPlayer->Pause();
   m_tune->playing = false;
   if (wasPlaying) PostNotice(MusicEnd::kAborted, id);
   return true;
@@ -279,6 +383,7 @@ bool SdlAudioDevice::RewindMusic(MusicId id) {
   if (!m_tune || m_tune->id != id) return false;
   // A rewound tune stands still until it is played again.
   StopMusic(id);
+  if (m_loopPlayer) m_loopPlayer->Rewind();
   return !m_synth || m_synth->Rewind();
 }
 
@@ -286,6 +391,7 @@ bool SdlAudioDevice::CloseMusic(MusicId id) {
   if (!m_tune || m_tune->id != id) return false;
   StopMusic(id);
   if (m_synth) m_synth->Unload();
+  if (m_loopPlayer) m_loopPlayer->Rewind();
   m_tune.reset();
   return true;
 }

@@ -9,10 +9,14 @@
 
 #include <QObject>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +28,7 @@ struct Mix_Chunk;
 
 namespace shelfy {
 
+class LoopPlayer;
 class TuneSynth;
 
 class SdlAudioDevice final : public AudioDevice {
@@ -61,6 +66,12 @@ class SdlAudioDevice final : public AudioDevice {
   std::string DriverName() const;
   // Whether the tune's synthesiser is rendering now.
   bool TuneSounding() const { return m_hookInstalled; }
+  // Where the tune's samples come from: the rendered loop in the cache
+  // folder, or FluidSynth live while there is none (yet).
+  enum class TuneSource { kNone, kLive, kRendered };
+  TuneSource Source() const;
+  // Whether the loop is being rendered in the background now.
+  bool RenderingLoop() const { return m_renderWorker.joinable(); }
 
   static constexpr int kSampleRate = 44100;
   // Frames per mixer period: 23 ms.
@@ -69,13 +80,24 @@ class SdlAudioDevice final : public AudioDevice {
  private:
   struct Tune {
     MusicId id = 0;
+    std::string name;
     std::vector<char> midi;
     bool loop = true;
     bool playing = false;
   };
 
   void OnDeviceOpened(bool ok);
-  void OnSynthPrepared(std::shared_ptr<TuneSynth> synth);
+  // What the cache needs to render a tune's loop and find it again.
+  struct LoopJob {
+    std::string path;
+    std::array<std::uint8_t, 32> key{};
+    std::string soundFont;
+    std::vector<char> midi;
+  };
+  void OnSynthPrepared(std::shared_ptr<TuneSynth> synth, std::shared_ptr<LoopPlayer> loop, std::optional<LoopJob> job,
+                       std::vector<char> midi);
+  void StartRendering(LoopJob job);
+  void OnLoopRendered(std::shared_ptr<LoopPlayer> loop, std::vector<char> midi);
   void OnTuneEnded(MusicId id, unsigned generation);
   void StartSynthPreparation();
   // Brings the synth in line with the open tune and hooks it into the mixer
@@ -93,12 +115,21 @@ class SdlAudioDevice final : public AudioDevice {
   MusicNotice m_notice;
   std::thread m_deviceWorker;
   std::thread m_synthWorker;
+  std::thread m_renderWorker;
+  std::atomic<bool> m_renderCancel{false};
+  bool m_renderTried = false;
   bool m_deviceOpenedBySdl = false;  // written by the device worker before it posts
   Readiness m_device = Readiness::kPreparing;
   Readiness m_synthState = Readiness::kUnavailable;
   bool m_prepared = false;
   bool m_synthRequested = false;
   std::shared_ptr<TuneSynth> m_synth;
+  // Preferred to the synth whenever it is there; for the tune m_loopMidi.
+  std::shared_ptr<LoopPlayer> m_loopPlayer;
+  std::vector<char> m_loopMidi;
+  // Held by the mixer's hook while it renders: the source can change under
+  // a playing tune.
+  std::mutex m_sourceLock;
   std::optional<Tune> m_tune;
   MusicId m_lastId = 0;
   // The hook's own: set while it is out of the mixer.

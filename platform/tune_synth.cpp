@@ -14,6 +14,13 @@ namespace {
 
 // Voices at once; the tune needs well under this.
 constexpr int kPolyphony = 64;
+// Reverb and chorus add a seventh to the synth's time and little to a
+// small tune under a game.
+constexpr int kReverb = 0;
+constexpr int kChorus = 0;
+// Linear interpolation saves an eighth of the time of the default fourth
+// order, at the cost of a little aliasing on high notes.
+constexpr int kInterpolation = FLUID_INTERP_LINEAR;
 
 // General MIDI's percussion channel takes its kits from bank 128.
 constexpr int kDrumChannel = 9;
@@ -100,12 +107,10 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   if (!t->m_settings) return nullptr;
   Audio().fluid_settings_setnum(t->m_settings, "synth.sample-rate", sampleRate);
   Audio().fluid_settings_setnum(t->m_settings, "synth.gain", kTuneGain);
-  // Reverb and chorus add a seventh to the synth's time and little to a
-  // small tune under a game; one core keeps FluidSynth from starting a
-  // thread pool; the owner never calls while the mixer renders, so the
-  // synth need not lock.
-  Audio().fluid_settings_setint(t->m_settings, "synth.reverb.active", 0);
-  Audio().fluid_settings_setint(t->m_settings, "synth.chorus.active", 0);
+  // One core keeps FluidSynth from starting a thread pool; the owner never
+  // calls while the mixer renders, so the synth need not lock.
+  Audio().fluid_settings_setint(t->m_settings, "synth.reverb.active", kReverb);
+  Audio().fluid_settings_setint(t->m_settings, "synth.chorus.active", kChorus);
   Audio().fluid_settings_setint(t->m_settings, "synth.cpu-cores", 1);
   Audio().fluid_settings_setint(t->m_settings, "synth.polyphony", kPolyphony);
   Audio().fluid_settings_setint(t->m_settings, "synth.threadsafe-api", 0);
@@ -113,9 +118,7 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::string& soundFontPath, i
   Audio().fluid_settings_setint(t->m_settings, "synth.dynamic-sample-loading", 1);
   t->m_synth = Audio().new_fluid_synth(t->m_settings);
   if (!t->m_synth) return nullptr;
-  // Linear interpolation saves an eighth of the time of the default fourth
-  // order, at the cost of a little aliasing on high notes.
-  Audio().fluid_synth_set_interp_method(t->m_synth, -1, FLUID_INTERP_LINEAR);
+  Audio().fluid_synth_set_interp_method(t->m_synth, -1, kInterpolation);
   t->m_soundFont = Audio().fluid_synth_sfload(t->m_synth, soundFontPath.c_str(), 1);
   if (t->m_soundFont == FLUID_FAILED) return nullptr;
   return t;
@@ -127,8 +130,23 @@ TuneSynth::~TuneSynth() {
   if (m_settings) Audio().delete_fluid_settings(m_settings);
 }
 
+std::string TuneSynth::Version() {
+  if (!LoadAudioLibraries()) return {};
+  const char* v = Audio().fluid_version_str();
+  return v ? v : "";
+}
+
+std::string TuneSynth::Settings() {
+  return "gain=" + std::to_string(kTuneGain) + ";reverb=" + std::to_string(kReverb) + ";chorus=" + std::to_string(kChorus) +
+         ";polyphony=" + std::to_string(kPolyphony) + ";interpolation=" + std::to_string(kInterpolation) +
+         ";dynamic-sample-loading=1";
+}
+
+int TuneSynth::ActiveVoices() const { return m_synth ? Audio().fluid_synth_get_active_voice_count(m_synth) : 0; }
+
 bool TuneSynth::MakePlayer() {
   DropPlayer();
+  m_position = 0;
   m_player = Audio().new_fluid_player(m_synth);
   if (!m_player) return false;
   if (Audio().fluid_player_add_mem(m_player, m_midi.data(), m_midi.size()) != FLUID_OK) {
@@ -199,6 +217,7 @@ void TuneSynth::Render(std::int16_t* stereo, int frames) {
     return;
   }
   Audio().fluid_synth_write_s16(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
+  if (m_playing) m_position += static_cast<std::uint64_t>(frames);
 }
 
 }  // namespace shelfy

@@ -49,6 +49,15 @@ class TuneSynth {
 
   // Interleaved 16-bit stereo at the sample rate given.
   void Render(std::int16_t* stereo, int frames);
+  // Frames rendered while playing since the tune was loaded or rewound.
+  std::uint64_t Position() const { return m_position; }
+  // Voices still sounding, a released note's included.
+  int ActiveVoices() const;
+
+  // What, besides the SoundFont and the tune, decides the sound: the
+  // library's version and our settings.
+  static std::string Version();
+  static std::string Settings();
 
  private:
   TuneSynth() = default;
@@ -61,6 +70,7 @@ class TuneSynth {
   int m_soundFont = -1;
   std::vector<char> m_midi;
   bool m_playing = false;
+  std::uint64_t m_position = 0;
 };
 
 }  // namespace shelfy

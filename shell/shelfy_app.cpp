@@ -15,6 +15,7 @@
 #include "identity.h"
 #include "main_frame.h"
 #include "language.h"
+#include "preload.h"
 #include "resource_paths.h"
 #include "shelfy_view.h"
 #include "single_instance.h"
@@ -61,6 +62,9 @@ CShelfyApp::CShelfyApp(int& argc, char** argv, std::unique_ptr<SingleInstance> i
   // Lets the desktop match the window to its menu entry and icon.
   setDesktopFileName(QString::fromLatin1(resources::kDesktopFileName));
   setFont(UiFont());
+  // The menus are our own drawing, never the desktop's global menu; asking
+  // the session bus whether there is one would hold up the first window.
+  setAttribute(Qt::AA_DontUseNativeMenuBar);
   // Before any window: our texts, Qt's buttons and its file choosers in one
   // language.
   ApplyLanguage(*this, ResolveLanguage(StoredLanguageChoice(), LocaleVariables::FromEnvironment()));
@@ -148,6 +152,7 @@ int RunShelfy(int argc, char** argv) {
   argv = line.arguments.data();
   // Qt, the game and the desktop tools it starts read the same folders.
   SettleDesktopEnvironment();
+  NoSessionBusToStart();
   // Pixel art scales best by whole factors.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // Read before any application object: Qt takes the startup id for its own

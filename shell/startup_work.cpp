@@ -41,6 +41,11 @@ void StartupWork::ApplicationReady() {
   } catch (const std::system_error&) {
     // The first icon looks for them itself.
   }
+  try {
+    m_sessionBus = std::thread([] { ConnectSessionBus(); });
+  } catch (const std::system_error&) {
+    // The first button's text connects.
+  }
 }
 
 void StartupWork::Finish() {
@@ -50,6 +55,7 @@ void StartupWork::Finish() {
   }
   if (m_picturesAndFonts.joinable()) m_picturesAndFonts.join();
   if (m_imagesAndPainting.joinable()) m_imagesAndPainting.join();
+  if (m_sessionBus.joinable()) m_sessionBus.join();
 }
 
 }  // namespace shelfy

@@ -19,7 +19,8 @@ class StartupWork {
 
   // The application object exists: the font database and the image
   // plugins, which the window's first text and first icon wait for, are
-  // loaded beside the window being built.
+  // loaded beside the window being built, and the session bus, which the
+  // first button's text waits for, is connected.
   void ApplicationReady();
   // Waits for the threads; call it before the application object goes.
   void Finish();
@@ -29,6 +30,7 @@ class StartupWork {
   bool m_told = false;
   std::thread m_picturesAndFonts;
   std::thread m_imagesAndPainting;
+  std::thread m_sessionBus;
 };
 
 }  // namespace shelfy

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 
 #include "resource_files.h"
 #include "sdl_audio_device.h"
+#include "soundfont_search.h"
 #include "support/core_app.h"
 
 namespace shelfy {
@@ -348,6 +351,138 @@ TEST_F(DiskAudioTest, EveryOpenGivesANewIdAndOnlyTheLastOneAnswers) {
   EXPECT_EQ(audio.OpenMusic("no-such-tune.mid"), 0);
   EXPECT_EQ(audio.OpenMusic("ton.wav"), 0) << "not a MIDI file";
   EXPECT_FALSE(audio.TuneSounding());
+}
+
+// The tune's loop rendered into a cache folder of the test's own.
+class CachedTuneTest : public DiskAudioTest {
+ protected:
+  void SetUp() override {
+    DiskAudioTest::SetUp();
+    m_cache = m_dir.filePath(QStringLiteral("cache"));
+    setenv("XDG_CACHE_HOME", QFile::encodeName(m_cache).constData(), 1);
+  }
+  QString LoopPath() const { return m_cache + QStringLiteral("/shelfy/shelfy.mid.loop"); }
+  QByteArray LoopBytes() const {
+    QFile f(LoopPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // One game: the tune opened and played, heard for `seconds` after it
+  // sounds (and, when asked, after the loop took over); where it came from.
+  SdlAudioDevice::TuneSource PlayAGame(double seconds, bool untilRendered, const SdlAudioDevice::SoundFontFinder& font = {}) {
+    SdlAudioDevice audio(font);
+    const MusicId id = audio.OpenMusic("shelfy.mid");
+    EXPECT_TRUE(audio.PlayMusic(id, true));
+    EXPECT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+    m_firstSource = audio.Source();
+    if (untilRendered) {
+      EXPECT_TRUE(WaitFor([&] { return audio.Source() == SdlAudioDevice::TuneSource::kRendered; }, 60000));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !audio.RenderingLoop(); }, 60000));
+    m_takenOverAt = Frames();
+    EXPECT_TRUE(WaitForFrames(Frames() + static_cast<long long>(seconds * kRate)));
+    EXPECT_TRUE(audio.TuneSounding());
+    const SdlAudioDevice::TuneSource source = audio.Source();
+    EXPECT_TRUE(audio.CloseMusic(id));
+    return source;
+  }
+  // No 10 ms of silence anywhere from the first note to `to`.
+  void ExpectNoGap(long long to) const {
+    const std::vector<std::int16_t> s = Written();
+    const long long start = FirstSound(s);
+    ASSERT_GE(start, 0);
+    const long long window = kRate / 100;
+    for (long long f = start; f + window < to; f += window / 2) {
+      ASSERT_GE(Peak(s, f, f + window), kQuiet) << "silence at " << double(f - start) / kRate << " s";
+    }
+  }
+
+  QString m_cache;
+  SdlAudioDevice::TuneSource m_firstSource = SdlAudioDevice::TuneSource::kNone;
+  long long m_takenOverAt = 0;
+};
+
+using Source = SdlAudioDevice::TuneSource;
+
+TEST_F(CachedTuneTest, TheFirstGameRendersTheLoopAndItTakesOverWithoutAGap) {
+  EXPECT_EQ(PlayAGame(2.0, true), Source::kRendered);
+  EXPECT_EQ(m_firstSource, Source::kLive) << "nothing to play from yet: FluidSynth sounds meanwhile";
+  ExpectNoGap(m_takenOverAt + 2 * kRate);
+  // The live synth and the loop are the same sound: what was heard, from
+  // the tune's first period through the change, is the loop's pass itself.
+  const QByteArray loop = LoopBytes();
+  ASSERT_GT(loop.size(), 80);
+  const std::vector<std::int16_t> s = Written();
+  const long long start = FirstSound(s);
+  const auto* pass = reinterpret_cast<const std::int16_t*>(loop.constData() + 80);
+  const long long passFirst = FirstSound(std::vector<std::int16_t>(pass, pass + 2 * kRate));
+  ASSERT_GE(passFirst, 0);
+  const long long heard = std::min<long long>(m_takenOverAt + kRate, static_cast<long long>(s.size()) / 2) - start;
+  ASSERT_GT(heard, kRate);
+  ASSERT_LT(passFirst + heard, (loop.size() - 80) / 4);
+  EXPECT_TRUE(std::equal(s.begin() + 2 * start, s.begin() + 2 * (start + heard), pass + 2 * passFirst));
+}
+
+TEST_F(CachedTuneTest, LaterGamesPlayTheLoopFromTheStartAndLoopWithoutAGap) {
+  PlayAGame(0.1, true);
+  const QByteArray first = LoopBytes();
+  ASSERT_FALSE(first.isEmpty());
+  QFile::remove(m_path);
+  const double tuneSeconds = TuneSeconds();
+  EXPECT_EQ(PlayAGame(tuneSeconds + 2.0, false), Source::kRendered);
+  EXPECT_EQ(m_firstSource, Source::kRendered) << "no SoundFont loaded, no second rendering";
+  ExpectNoGap(m_takenOverAt + static_cast<long long>((tuneSeconds + 1.0) * kRate));
+  EXPECT_EQ(LoopBytes(), first);
+}
+
+TEST_F(CachedTuneTest, ADamagedLoopIsRenderedAgain) {
+  PlayAGame(0.1, true);
+  const QByteArray good = LoopBytes();
+  ASSERT_GT(good.size(), 1000);
+  QByteArray flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 1);
+  for (const QByteArray& bad : {QByteArray("garbage"), good.left(good.size() / 2), flipped}) {
+    QFile f(LoopPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bad);
+    f.close();
+    QFile::remove(m_path);
+    EXPECT_EQ(PlayAGame(0.5, true), Source::kRendered);
+    EXPECT_EQ(m_firstSource, Source::kLive);
+    EXPECT_EQ(LoopBytes(), good);
+  }
+}
+
+TEST_F(CachedTuneTest, ACacheThatCannotBeWrittenLeavesTheLiveTune) {
+  // The cache folder's place is taken by a file.
+  QFile taken(m_cache);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  EXPECT_EQ(PlayAGame(1.0, false), Source::kLive);
+  ExpectNoGap(m_takenOverAt + kRate);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({QStringLiteral("cache"), QStringLiteral("out.raw")}));
+}
+
+TEST_F(CachedTuneTest, ASoundFontChangedBetweenGamesIsNoticed) {
+  const auto system = FindSoundFont();
+  if (!system) GTEST_SKIP() << "no SoundFont on this machine";
+  const QString font = m_dir.filePath(QStringLiteral("font.sf2"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(*system), font));
+  const auto finder = [&] { return std::optional<std::string>(QFile::encodeName(font).toStdString()); };
+  PlayAGame(0.1, true, finder);
+  const QByteArray first = LoopBytes();
+  EXPECT_EQ(PlayAGame(0.1, false, finder), Source::kRendered);
+  EXPECT_EQ(m_firstSource, Source::kRendered);
+  // Changed in place: the same size, a new time.
+  QFile f(font);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  f.close();
+  EXPECT_EQ(PlayAGame(0.1, true, finder), Source::kRendered);
+  EXPECT_EQ(m_firstSource, Source::kLive) << "the old loop no longer matches";
+  const QByteArray second = LoopBytes();
+  EXPECT_EQ(second.size(), first.size());
+  EXPECT_NE(second, first) << "a new key";
 }
 
 }  // namespace
