@@ -404,6 +404,11 @@ class CachedTuneTest : public DiskAudioTest {
 using Source = SdlAudioDevice::TuneSource;
 
 TEST_F(CachedTuneTest, TheFirstGameRendersTheLoopAndItTakesOverWithoutAGap) {
+  // Heard as a player hears it, in real time: as fast as the disk takes it,
+  // the live tune could run past a whole pass while the render at idle
+  // priority waits for a free core, and the comparison below is of the
+  // first pass.
+  unsetenv("SDL_DISKAUDIODELAY");
   EXPECT_EQ(PlayAGame(2.0, true), Source::kRendered);
   EXPECT_EQ(m_firstSource, Source::kLive) << "nothing to play from yet: FluidSynth sounds meanwhile";
   ExpectNoGap(m_takenOverAt + 2 * kRate);
