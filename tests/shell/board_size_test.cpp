@@ -59,10 +59,11 @@ TEST(LargestFittingScaleTest, TheBoardGrowsWhileTheWindowFitsTheRoom) {
   }
 }
 
-// Two screens side by side for the whole process: a wide one, less the
-// height of a panel, and a square one.
+// Three screens side by side for the whole process: a wide one, less the
+// height of a panel, a square one and one with room for every size.
 constexpr QPoint kOnWide(100, 80);
 constexpr QPoint kOnSquare(2700, 60);
+constexpr QPoint kOnLarge(3900, 60);
 
 void UseTwoScreens() {
   const QString path = QDir::home().filePath(QStringLiteral("screens.json"));
@@ -71,7 +72,8 @@ void UseTwoScreens() {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"screens": [
       {"name": "Wide", "x": 0, "y": 0, "width": 2560, "height": 1400, "logicalDpi": 96},
-      {"name": "Square", "x": 2560, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96}]})");
+      {"name": "Square", "x": 2560, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96},
+      {"name": "Large", "x": 3840, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 96}]})");
   }
   setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path.toStdString()).c_str(), 1);
 }
@@ -81,7 +83,7 @@ class BoardSizeTest : public test::ShownFrameTest {
   void SetUp() override {
     UseTwoScreens();
     ShownFrameTest::SetUp();
-    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_EQ(QGuiApplication::screens().size(), 3);
   }
 
   // The frame's corner where a start puts it.
@@ -181,16 +183,18 @@ TEST_F(BoardSizeTest, ASizeTheScreenHasNoRoomForIsNotOfferedAndRefused) {
     QPoint corner;
     int largest;
   };
-  for (const Case& c : {Case{"wide", kOnWide, 3}, Case{"square", kOnSquare, 2}}) {
+  for (const Case& c : {Case{"wide", kOnWide, 3}, Case{"square", kOnSquare, 2}, Case{"large", kOnLarge, 4}}) {
     SCOPED_TRACE(c.screen);
     Start(c.corner);
     ASSERT_EQ(ScreenOfFrame(), QGuiApplication::screenAt(c.corner));
     const QSize before = m_frame->size();
     for (int scale = 1; scale <= 4; ++scale) EXPECT_EQ(Offered(scale), scale <= c.largest) << scale;
-    Choose(c.largest + 1);
-    EXPECT_EQ(View().BoardScale(), 1);
-    EXPECT_EQ(m_frame->size(), before);
-    EXPECT_FALSE(StoredScale().isValid());
+    if (c.largest < 4) {
+      Choose(c.largest + 1);
+      EXPECT_EQ(View().BoardScale(), 1);
+      EXPECT_EQ(m_frame->size(), before);
+      EXPECT_FALSE(StoredScale().isValid());
+    }
     // The largest that fits is taken.
     Choose(c.largest);
     EXPECT_EQ(View().BoardScale(), c.largest);
@@ -223,6 +227,13 @@ TEST_F(BoardSizeTest, TheSizeIsStoredAndRestoredWithThePlacement) {
   EXPECT_EQ(View().BoardScale(), 2);
   EXPECT_TRUE(ScreenOfFrame()->availableGeometry().contains(m_frame->frameGeometry()));
   EXPECT_EQ(StoredScale().toInt(), 3);
+  m_frame.reset();
+
+  // The largest size, on a screen with room for it, comes back too.
+  m_settings.WriteString(kSettingsSection, QStringLiteral("BoardScale"), QStringLiteral("4"));
+  Start(kOnLarge);
+  EXPECT_EQ(View().BoardScale(), 4);
+  EXPECT_EQ(View().size(), QSize(kClientWidth, kClientHeight) * 4);
   m_frame.reset();
 
   // A value out of range or unreadable shows the board at 1x.

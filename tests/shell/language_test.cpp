@@ -25,6 +25,7 @@
 
 #include "about_dialog.h"
 #include "change_design_dialog.h"
+#include "command_table.h"
 #include "data_folder.h"
 #include "fitted_message_box.h"
 #include "hi_score_dialog.h"
@@ -34,8 +35,10 @@
 #include "main_frame.h"
 #include "records.h"
 #include "settings_store.h"
+#include "problem_code.h"
 #include "shelfy_view.h"
 #include "support/fixture_pictures.h"
+#include "support/one_move_board.h"
 #include "support/scripted_asker.h"
 #include "support/shown_frame.h"
 #include "support/test_app.h"
@@ -242,6 +245,27 @@ TEST_F(LanguageFrameTest, TheEnglishWindowShowsNoJapaneseText) {
   QTest::keyClick(&View(), Qt::Key_Right);
   EXPECT_FALSE(View().accessibleDescription().isEmpty());
   EXPECT_FALSE(HasJapanese(View().accessibleDescription())) << View().accessibleDescription().toStdString();
+}
+
+// Starting from a code over a game in play: the question whether to give
+// the game up, and the reason a code is refused, in English.
+TEST_F(LanguageFrameTest, StartingFromACodeAsksAndExplainsInEnglish) {
+  ASSERT_TRUE(ApplyLanguage(test::App(), Language::kEnglish));
+  MakeFrame();
+  ShowSettled();
+  ASSERT_TRUE(View().State().InPlay());
+  // A good code, and No to giving the game up; then a code cut short.
+  m_asker.m_codes = {QString::fromStdString(EncodeProblemCode(test::OneMoveFromFlat())), QStringLiteral("SHELFY1-0000")};
+  m_asker.m_answers = {false};
+  m_frame->ExecuteCommand(command::kStartFromCode);
+  m_frame->ExecuteCommand(command::kStartFromCode);
+  std::vector<test::AskerEvent::Kind> kinds;
+  for (const test::AskerEvent& e : m_asker.m_events) {
+    if (e.kind == test::AskerEvent::kCode) continue;
+    kinds.push_back(e.kind);
+    EXPECT_FALSE(HasJapanese(e.caption) || HasJapanese(e.text)) << e.caption.toStdString() << ": " << e.text.toStdString();
+  }
+  EXPECT_EQ(kinds, (std::vector<test::AskerEvent::Kind>{test::AskerEvent::kYesNo, test::AskerEvent::kMessage}));
 }
 
 TEST_F(LanguageFrameTest, EnglishMnemonicsPickTheItemAtTheirPlace) {
