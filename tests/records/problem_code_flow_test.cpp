@@ -48,23 +48,10 @@ class ProblemCodeFlowTest : public test::ShownFrameTest {
 
   GameRecords& Records() { return View().Records(); }
 
-  void Click(CellPos cell) {
-    const std::optional<QPoint> at = test::PointOn(View(), cell);
-    ASSERT_TRUE(at.has_value());
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
-  }
+  void Click(CellPos cell) { ASSERT_TRUE(test::ClickCell(View(), cell)); }
 
   void WinByOneMove() {
-    ASSERT_TRUE(test::WaitSettled(View()));
-    Click(test::kOneMoveFrom);
-    Click(test::kOneMoveTo);
-    const BoardState& s = test::Position(View());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          if (s.m_phase == Cleared) QTest::keyClick(&View(), Qt::Key_Return);
-          return s.m_phase == Finished;
-        },
-        10000));
+    ASSERT_TRUE(test::PlayClearingMove(View(), test::kOneMoveFrom, test::kOneMoveTo));
   }
 
   void StartFrom(const QString& code) {

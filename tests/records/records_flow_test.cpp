@@ -89,24 +89,11 @@ class RecordsFlowTest : public test::ShownFrameTest {
     return path;
   }
 
-  void Click(CellPos cell) {
-    const std::optional<QPoint> at = test::PointOn(View(), cell);
-    ASSERT_TRUE(at.has_value());
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
-  }
+  void Click(CellPos cell) { ASSERT_TRUE(test::ClickCell(View(), cell)); }
 
   // Makes the one move and waits until the game is over and recorded.
   void WinByOneMove() {
-    ASSERT_TRUE(test::WaitSettled(View()));
-    Click(kFrom);
-    Click(kTo);
-    const BoardState& s = test::Position(View());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          if (s.m_phase == Cleared) QTest::keyClick(&View(), Qt::Key_Return);
-          return s.m_phase == Finished;
-        },
-        10000));
+    ASSERT_TRUE(test::PlayClearingMove(View(), kFrom, kTo));
   }
 
   // A game with no problem file open, on the one-move board.

@@ -246,33 +246,11 @@ TEST_F(BoardSizeTest, TheSizeIsStoredAndRestoredWithThePlacement) {
   }
 }
 
-// A mask edge along a row of board pixels: one stack's top at x, another's
-// at x + 1.
-struct Edge {
-  QPoint at;
-  CellPos left, right;
-};
-std::optional<Edge> FindMaskEdge(CShelfyView& view) {
-  const BoardState& s = view.State();
-  for (int y = 60; y < kClientHeight; ++y) {
-    for (int x = 60; x + 1 < kClientWidth - 64; ++x) {
-      const std::vector<Hit> a = view.HitsAt(x, y);
-      const std::vector<Hit> b = view.HitsAt(x + 1, y);
-      if (a.empty() || b.empty()) continue;
-      const CellPos ca{a[0].row, a[0].col};
-      const CellPos cb{b[0].row, b[0].col};
-      if (ca == cb || s.HeightAt(ca) < 1 || s.HeightAt(cb) < 1) continue;
-      return Edge{QPoint(x, y), ca, cb};
-    }
-  }
-  return std::nullopt;
-}
-
 TEST_F(BoardSizeTest, AClickPicksTheBoardPixelItFallsInOnBothSidesOfAMaskEdge) {
   Start(kOnWide);
   CShelfyView& view = View();
   const BoardState& s = test::Position(view);
-  const std::optional<Edge> edge = FindMaskEdge(view);
+  const std::optional<test::MaskEdge> edge = test::FindMaskEdge(view);
   ASSERT_TRUE(edge.has_value());
   QWindow* window = m_frame->windowHandle();
   for (int scale : {2, 3}) {

@@ -51,21 +51,7 @@ TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
   const BoardState& s = test::Position(view);
 
   // A mask edge along a row: one stack's top on the left pixel, another's on the right.
-  std::optional<QPoint> edge;
-  CellPos left, right;
-  for (int y = 60; y < kClientHeight && !edge; ++y) {
-    for (int x = 60; x + 1 < kClientWidth - 64 && !edge; ++x) {
-      const std::vector<Hit> a = view.HitsAt(x, y);
-      const std::vector<Hit> b = view.HitsAt(x + 1, y);
-      if (a.empty() || b.empty()) continue;
-      const CellPos ca{a[0].row, a[0].col};
-      const CellPos cb{b[0].row, b[0].col};
-      if (ca == cb || s.HeightAt(ca) < 1 || s.HeightAt(cb) < 1) continue;
-      edge = QPoint(x, y);
-      left = ca;
-      right = cb;
-    }
-  }
+  const std::optional<test::MaskEdge> edge = test::FindMaskEdge(view);
   ASSERT_TRUE(edge.has_value());
 
   QWindow* window = frame.windowHandle();
@@ -74,9 +60,9 @@ TEST_F(HighDpi, AClickPicksTheLogicalPixelItFallsIn) {
   const struct {
     double x;
     CellPos selected;
-  } clicks[] = {{edge->x() + 0.5, left}, {edge->x() + 1.0, right}};
+  } clicks[] = {{edge->at.x() + 0.5, edge->left}, {edge->at.x() + 1.0, edge->right}};
   for (const auto& c : clicks) {
-    const QPointF local = origin + QPointF(c.x, edge->y() + 0.5);
+    const QPointF local = origin + QPointF(c.x, edge->at.y() + 0.5);
     const QPointF global = window->mapToGlobal(local);
     qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, 1);
     qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, 2);

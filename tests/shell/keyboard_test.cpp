@@ -53,11 +53,7 @@ class KeyboardTest : public test::ShownFrameTest {
     const int rotated = View().Rotated();
     WalkTo(MapViewIndex(cell.row, rotated), MapViewIndex(cell.col, rotated));
   }
-  void Click(CellPos cell) {
-    const std::optional<QPoint> at = test::PointOn(View(), cell);
-    ASSERT_TRUE(at.has_value());
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
-  }
+  void Click(CellPos cell) { ASSERT_TRUE(test::ClickCell(View(), cell)); }
   QImage Shown() {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !View().Engine().RepaintPending(); }, 5000));
     QCoreApplication::processEvents();

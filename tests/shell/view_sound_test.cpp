@@ -42,11 +42,7 @@ class ViewSoundTest : public test::ShownFrameTest {
     ASSERT_TRUE(View().Engine().StartLoadedGame(heights, target));
     ASSERT_TRUE(test::WaitSettled(View()));
   }
-  void Click(CellPos cell) {
-    const std::optional<QPoint> at = test::PointOn(View(), cell);
-    ASSERT_TRUE(at.has_value());
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, *at);
-  }
+  void Click(CellPos cell) { ASSERT_TRUE(test::ClickCell(View(), cell)); }
 
   test::FakeAudio::Log m_log;
 };

@@ -89,4 +89,47 @@ inline std::optional<Move> FindLegalMove(CShelfyView& view, int tallestTarget = 
   return std::nullopt;
 }
 
+// A player's click on the cell's top picture; false where none shows.
+inline bool ClickCell(CShelfyView& view, CellPos cell) {
+  const std::optional<QPoint> at = PointOn(view, cell);
+  if (!at) return false;
+  QTest::mouseClick(&view, Qt::LeftButton, {}, *at);
+  return true;
+}
+
+// Once settled, plays the move that clears the board and answers the clear,
+// until the game is over and recorded.
+inline bool PlayClearingMove(CShelfyView& view, CellPos from, CellPos to) {
+  if (!WaitSettled(view) || !ClickCell(view, from) || !ClickCell(view, to)) return false;
+  const BoardState& s = view.State();
+  return QTest::qWaitFor(
+      [&] {
+        if (s.m_phase == Cleared) QTest::keyClick(&view, Qt::Key_Return);
+        return s.m_phase == Finished;
+      },
+      10000);
+}
+
+// A mask edge along a row of board pixels: one stack's top at `at`, another's
+// at the pixel to its right; the first such pair from the board's top left.
+struct MaskEdge {
+  QPoint at;
+  CellPos left, right;
+};
+inline std::optional<MaskEdge> FindMaskEdge(const CShelfyView& view) {
+  const BoardState& s = view.State();
+  for (int y = 60; y < kClientHeight; ++y) {
+    for (int x = 60; x + 1 < kClientWidth - 64; ++x) {
+      const std::vector<Hit> a = view.HitsAt(x, y);
+      const std::vector<Hit> b = view.HitsAt(x + 1, y);
+      if (a.empty() || b.empty()) continue;
+      const CellPos ca{a[0].row, a[0].col};
+      const CellPos cb{b[0].row, b[0].col};
+      if (ca == cb || s.HeightAt(ca) < 1 || s.HeightAt(cb) < 1) continue;
+      return MaskEdge{QPoint(x, y), ca, cb};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace shelfy::test
