@@ -247,6 +247,11 @@ DesignFileCheck ReadDesignFile(int kind, const QString& path, FrameList& frames)
   // A top-down file stores its height negative; its size is the same.
   const auto [width, height] = dib.GetDimensions();
   if (!DesignSizeAccepted(kind, width, height < 0 ? -height : height)) return DesignFileCheck::kWrongSize;
+  // A strip too long to read whole would come back reduced, its frames no
+  // longer the size the board is drawn with.
+  if (kind != kWallpaperKind && dib.PictureSize() != QSize(width, height < 0 ? -height : height)) {
+    return DesignFileCheck::kWrongSize;
+  }
   const QImage picture = dib.CreateDeviceBitmap();
   if (picture.isNull()) return DesignFileCheck::kNotBmp;
   frames = kind == kWallpaperKind ? FrameList::FromPicture(picture) : FrameList::FromStrip(picture);

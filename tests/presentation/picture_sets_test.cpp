@@ -61,6 +61,8 @@ TEST_F(PictureSetsTest, CustomFilesAreCheckedBySizePerKind) {
       {kBooksKind, 480, 48, false, 0},      {kBooksKind, 576, 48, false, 0},  {kBooksKind, 528, 47, false, 0},
       {kBooksKind, 530, 48, false, 0},      {kCharacterKind, 162, 54, true, 3}, {kCharacterKind, 162, 55, false, 0},
       {kCharacterKind, 216, 54, false, 0},  {kWallpaperKind, 1, 1, true, 1},  {kWallpaperKind, 474, 394, true, 1},
+      // The longest strip read whole, and the first that would be read reduced.
+      {kBooksKind, 48 * 341, 48, true, 341}, {kBooksKind, 48 * 343, 48, false, 0},
   };
   for (const SizeCase& c : cases) {
     test::ClearSettings();
