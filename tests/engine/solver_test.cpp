@@ -413,5 +413,69 @@ TEST(Solver, BreadthFirstBelowTheFirstAnswerFindsTheShortest) {
   }
 }
 
+
+// Boards whose open cells are the given rows, every other cell a pillar.
+CellArray OpenRows(std::initializer_list<std::pair<int, std::array<int, 6>>> rows) {
+  CellArray b{};
+  b.fill(kPillar);
+  for (const auto& [row, cells] : rows) {
+    for (int c = 0; c < kBoardSide; ++c) b[CellIndex(row, c)] = cells[static_cast<std::size_t>(c)];
+  }
+  return b;
+}
+
+// Columns 0 and 1 of rows 2 to 5 hold 6 6 / 4 4 / 2 2 / 3 5, the rest are
+// pillars. Two squares stand: whichever goes first spoils the other, so the
+// game starts from one of two positions and needs a different number of moves.
+CellArray TwoSquaresThatSpoilEachOther() {
+  CellArray b{};
+  b.fill(kPillar);
+  const int cells[4][2] = {{6, 6}, {4, 4}, {2, 2}, {3, 5}};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 2; ++c) b[CellIndex(r + 2, c)] = cells[r][c];
+  }
+  return b;
+}
+
+SolverBudget EveryWay(std::int64_t nodes) {
+  SolverBudget b = Nodes(nodes);
+  b.proveEveryWay = true;
+  return b;
+}
+
+TEST(Solver, ProbeEveryWay) {
+  struct Case {
+    const char* name;
+    CellArray heights;
+  };
+  const Case cases[] = {
+      {"two squares", TwoSquaresThatSpoilEachOther()},
+      {"flat one way", OpenRows({{0, {3, 3, 5, 5, 3, 3}}, {1, {4, 4, 4, 4, 5, 5}}})},
+      {"flat every way", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}})},
+      {"flat single", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {1, {4, 4, 4, 4, 4, 4}}})},
+      {"one move", FlatWith({{5, 4, 5}, {5, 5, 3}, {4, 4, kPillar}, {4, 5, kPillar}})},
+      {"two shapes then 2", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}, {4, {5, 4, 4, 4, 3, 4}}, {5, {5, 4, 4, 4, 3, 4}}})},
+      {"two shapes then row", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}, {4, {6, 4, 4, 4, 4, 2}}})},
+      {"row 6..2", OpenRows({{4, {6, 4, 4, 4, 4, 2}}})},
+      {"rows 5 3", OpenRows({{4, {5, 4, 4, 4, 4, 3}}, {5, {5, 4, 4, 4, 4, 3}}})},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      const SolveResult r = Solve(c.heights, TargetOf(c.heights), Random(seed), EveryWay(5'000'000));
+      std::printf("%s seed %u: %s n=%zu shortest=%d clears=%d shortestAll=%d nodes=%lld\n", c.name, seed,
+                  SolveAnswerName(r.answer), r.moves.size(), r.shortest, r.clearsEveryWay, r.shortestEveryWay,
+                  static_cast<long long>(r.nodes));
+    }
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      HeadlessGame g(seed);
+      g.Engine().SetBeginnerMode(true);
+      g.Load(c.heights);
+      g.Settle();
+      std::printf("  game seed %u: finished=%d shortest=%d\n", seed, g.m_finished.has_value(),
+                  g.m_finished ? 0 : ShortestByPlaying(g, 4));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shelfy::testing

@@ -196,8 +196,10 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   m_frame->ExecuteCommand(kEditProblem);
   ASSERT_EQ(State().m_editMode, 1);
   ASSERT_TRUE(test::WaitSettled(View()));
-  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(),
-                                     EditorBudgetForTest());
+  // The check always asks whether its answer holds however the chains fall.
+  SolverBudget asked = EditorBudgetForTest();
+  asked.proveEveryWay = true;
+  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(), asked);
   ASSERT_EQ(expected.answer, SolveAnswer::kCleared);
   m_frame->Solvability().SetBudget(EditorBudgetForTest());
   QSignalSpy finished(&m_frame->Solvability(), &SolvabilityCheck::Finished);
@@ -206,7 +208,11 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   ASSERT_TRUE(finished.wait(20000));
   ASSERT_FALSE(m_asker.m_notices.empty());
   EXPECT_EQ(m_asker.m_notices.back(), SolvabilityText(expected));
-  EXPECT_TRUE(m_asker.m_notices.back().startsWith(QStringLiteral("この問題は解けます。")));
+  // A dealt game's chains pick on the way, so the answer may hold for one way only.
+  const auto n = static_cast<qsizetype>(expected.moves.size());
+  EXPECT_TRUE(m_asker.m_notices.back().startsWith(QStringLiteral("この問題は解けます。")) ||
+              m_asker.m_notices.back() == QString::fromUtf8(texts::kSolvableOneWay).arg(n))
+      << m_asker.m_notices.back().toStdString();
   // A board already level says so rather than counting no moves.
   EXPECT_EQ(Check(FlatWith({}), Nodes(1000)), QString::fromUtf8(texts::kAlreadyCleared));
 }
