@@ -54,8 +54,8 @@ struct SolveResult {
   // No shorter clearing sequence exists for this generator state.
   bool shortest = false;
   // However the chains pick, whatever generator the game has: these moves
-  // clear the board (none: it settles cleared before the first move), and,
-  // for the second, no fewer do. Set only where shown; false for kCannot,
+  // clear the board, some games before the last (none: it settles cleared
+  // before the first move), and, for the second, no game is cleared sooner. Set only where shown; false for kCannot,
   // which holds however they pick anyway.
   bool clearsEveryWay = false;
   bool shortestEveryWay = false;
