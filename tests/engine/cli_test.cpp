@@ -264,6 +264,39 @@ TEST(SolveTool, SeedAnswerReplaysAfterTheDealingLines) {
   EXPECT_NE(Field(played.out, "finished"), "null");
 }
 
+// Its answer replays on its own generator; a comment says what holds for a
+// game whose chains pick otherwise. Columns 0 and 1 of rows 2 to 5 open.
+TEST(SolveTool, SaysWhetherItsAnswerHoldsHoweverTheChainsPick) {
+  const auto twoColumns = [](std::initializer_list<int> books) {
+    std::vector<int> cells(36, -8);
+    auto v = books.begin();
+    for (int r = 2; r < 6; ++r) {
+      for (int c = 0; c < 2; ++c) cells[static_cast<std::size_t>(r * 6 + c)] = *v++;
+    }
+    return cells;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> cells;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no chain", twoColumns({5, 3, 4, 4, 4, 4, 4, 4}), "these moves clear, none shorter"},
+      // A lucky pick in another game needs fewer.
+      {"lucky pick shorter", twoColumns({5, 6, 3, 3, 5, 4, 3, 3}), "these moves clear"},
+      // The one move needs the pick this generator makes.
+      {"one lucky move", twoColumns({5, 5, 5, 5, 2, 2, 3, 5}), "not shown that these moves clear"},
+  };
+  for (const Case& c : cases) {
+    const auto file = WriteProblem(c.name, c.cells);
+    const CliRun r = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(file));
+    std::filesystem::remove(file);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.out.find(std::string("\n# however the chains pick: ") + c.says + "\n"), std::string::npos)
+        << c.name << ": " << r.out;
+  }
+}
+
 TEST(SolveTool, ProblemFiles) {
   std::vector<int> bumps(36, 4);
   bumps[0] = 5;

@@ -424,18 +424,19 @@ CellArray OpenRows(std::initializer_list<std::pair<int, std::array<int, 6>>> row
   return b;
 }
 
-// Columns 0 and 1 of rows 2 to 5 hold 6 6 / 4 4 / 2 2 / 3 5, the rest are
-// pillars. Two squares stand: whichever goes first spoils the other, so the
-// game starts from one of two positions and needs a different number of moves.
-CellArray TwoSquaresThatSpoilEachOther() {
+// Columns 0 and 1 of rows 2 to 5 hold the given heights, the rest are pillars.
+CellArray TwoColumns(const std::array<std::array<int, 2>, 4>& rows) {
   CellArray b{};
   b.fill(kPillar);
-  const int cells[4][2] = {{6, 6}, {4, 4}, {2, 2}, {3, 5}};
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 2; ++c) b[CellIndex(r + 2, c)] = cells[r][c];
+    for (int c = 0; c < 2; ++c) b[CellIndex(r + 2, c)] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
   }
   return b;
 }
+
+// Two squares stand: whichever goes first spoils the other, so the game
+// starts from one of two positions and needs a different number of moves.
+CellArray TwoSquaresThatSpoilEachOther() { return TwoColumns({{{6, 6}, {4, 4}, {2, 2}, {3, 5}}}); }
 
 SolverBudget EveryWay(std::int64_t nodes) {
   SolverBudget b = Nodes(nodes);
@@ -476,6 +477,9 @@ TEST(Solver, AnswersForEveryWayTheChainsFallHoldInEveryGame) {
   const Case cases[] = {
       {"two squares that spoil each other", TwoSquaresThatSpoilEachOther(), false},
       // Of three standing shapes, two go first on the way to flat.
+      // Nothing stands; three moves clear it on some picks of a chain that
+      // the four-move answers of other generators never set off.
+      {"a shorter way on a lucky pick off the answer", TwoColumns({{{4, 5}, {4, 4}, {4, 5}, {1, 5}}}), false},
       {"a start flat on some picks", OpenRows({{0, {3, 3, 5, 5, 3, 3}}, {1, {4, 4, 4, 4, 5, 5}}}), false},
       // Two shapes in rows of their own: either goes first, both end flat.
       {"a start flat on every pick", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}}), true},
