@@ -54,9 +54,10 @@ struct SolveResult {
   // No shorter clearing sequence exists for this generator state.
   bool shortest = false;
   // However the chains pick, whatever generator the game has: these moves
-  // clear the board, some games before the last (none: it settles cleared
-  // before the first move), and, for the second, no game is cleared sooner. Set only where shown; false for kCannot,
-  // which holds however they pick anyway.
+  // clear the board, in some games before the last (no moves: it settles
+  // cleared before the first), and, for the second, no game is cleared
+  // sooner. Set only where shown; false for kCannot, which is not about
+  // moves.
   bool clearsEveryWay = false;
   bool shortestEveryWay = false;
   std::int64_t nodes = 0;
