@@ -50,6 +50,12 @@ constexpr int kBeamPatience = 40;
 constexpr std::size_t kBeamGrowth = 4;
 constexpr std::size_t kProofFromWidth = 1024;
 constexpr std::int64_t kProofShare = 4;
+// Showing that no chain pick gives a shorter way may take at least this many
+// positions, however few the search needed.
+constexpr std::int64_t kEveryWayFloor = 2'000'000;
+// More settled positions than this after one move of the answer, and the
+// chains are too free to follow.
+constexpr std::size_t kMaxWays = 4096;
 
 // A best-first search that goes on where its last turn ended.
 struct BestFirstRun {
@@ -92,6 +98,7 @@ class Planner {
   Stage Beam(const CellArray& root, std::uint32_t draws, std::size_t width, bool& pruned,
              int maxDepth = kMaxPlanLength, std::int64_t cap = -1, std::uint64_t salt = 0);
   void Shorten(const CellArray& root, std::uint32_t draws, std::size_t width, SolveResult& result);
+  void EveryWay(const CellArray& heights, SolveResult& result);
   Stage BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap);
   std::vector<SolverMove> PathTo(std::int32_t node) const { return PathIn(m_table, node); }
 
@@ -339,6 +346,54 @@ void Planner::Shorten(const CellArray& root, std::uint32_t draws, std::size_t wi
   if (result.moves.size() == 1) result.shortest = true;
 }
 
+// Whether the answer holds for a game whose chains pick otherwise. A search
+// whose chains never had a choice saw what every game sees. Otherwise the
+// moves are played on every way the chains may go, and a shortest answer
+// stands only if breadth-first search with chains picking freely finds
+// nothing shorter from any start.
+void Planner::EveryWay(const CellArray& heights, SolveResult& result) {
+  if (!m_rules.Forked()) {
+    result.clearsEveryWay = true;
+    result.shortestEveryWay = result.shortest;
+    return;
+  }
+  if (!m_budget.proveEveryWay) return;
+  std::vector<CellArray> starts;
+  m_rules.StartOutcomes(heights, starts);
+  std::vector<CellArray> ways = starts;
+  std::vector<CellArray> next;
+  for (const SolverMove& m : result.moves) {
+    next.clear();
+    for (const CellArray& h : ways) {
+      if (Stop()) return;
+      ++m_nodes;
+      // A game cleared early has ended.
+      if (m_rules.IsTarget(h)) {
+        if (std::find(next.begin(), next.end(), h) == next.end()) next.push_back(h);
+        continue;
+      }
+      if (!m_rules.MoveOutcomes(h, m, next) || next.size() > kMaxWays) return;
+    }
+    ways.swap(next);
+  }
+  for (const CellArray& h : ways) {
+    if (!m_rules.IsTarget(h)) return;
+  }
+  result.clearsEveryWay = true;
+  if (result.moves.empty()) {
+    result.shortestEveryWay = true;
+    return;
+  }
+  if (!result.shortest) return;
+  const std::int64_t cap = std::max(m_nodes, kEveryWayFloor);
+  for (const CellArray& s : starts) {
+    if (m_rules.IsTarget(s)) return;
+    const Stage below = Breadth(s, 0, Model::kAnyChoice, cap, static_cast<int>(result.moves.size()) - 1);
+    if (below != Stage::kShallow && below != Stage::kExhausted) return;
+  }
+  result.shortestEveryWay = true;
+}
+
 SolveResult Planner::Run(const CellArray& heights) {
   SolveResult result;
   std::uint32_t draws = 0;
@@ -357,6 +412,7 @@ SolveResult Planner::Run(const CellArray& heights) {
         result.firstLength = result.moves.size();
         result.firstSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
       }
+      if (answer == SolveAnswer::kCleared) EveryWay(heights, result);
     }
     result.answer = answer;
     result.nodes = m_nodes;

@@ -37,6 +37,11 @@ struct SolverBudget {
   int polish = 4;
   // Checked as often as the clock; set from another thread to stop early.
   const std::atomic<bool>* cancel = nullptr;
+  // Where the chains picked between different shapes on the way, spend what
+  // is left of the budget on showing that the answer holds however they pick
+  // (clearsEveryWay, shortestEveryWay): a game put in play later has a
+  // generator of its own.
+  bool proveEveryWay = false;
 };
 
 struct SolveResult {
@@ -48,6 +53,13 @@ struct SolveResult {
   std::vector<CellArray> positions;
   // No shorter clearing sequence exists for this generator state.
   bool shortest = false;
+  // However the chains pick, whatever generator the game has: these moves
+  // clear the board, in some games before the last (no moves: it settles
+  // cleared before the first), and, for the second, no game is cleared
+  // sooner. Set only where shown; false for kCannot, which is not about
+  // moves.
+  bool clearsEveryWay = false;
+  bool shortestEveryWay = false;
   std::int64_t nodes = 0;
   double seconds = 0;
   // When the first sequence was found, before any shortening.

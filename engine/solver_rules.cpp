@@ -239,8 +239,22 @@ void SolverRules::RunChainStep() {
   }
 }
 
+// The table lists every shape twice, so only matches at other places or of
+// other shapes make the pick matter.
+bool SolverRules::MatchesDiffer() const {
+  const Match& first = m_s.m_matches[0];
+  for (int k = 1; k < m_s.m_matchCount; ++k) {
+    const Match& m = m_s.m_matches[static_cast<std::size_t>(k)];
+    if (m.row != first.row || m.col != first.col ||
+        m_s.m_shapes[static_cast<std::size_t>(m.shape)] != m_s.m_shapes[static_cast<std::size_t>(first.shape)])
+      return true;
+  }
+  return false;
+}
+
 void SolverRules::ResolveChains(std::uint32_t& draws) {
   for (int steps = 0; m_s.m_chainPending && steps < kMaxChainSteps; ++steps) {
+    if (!m_forked && m_s.m_matchCount > 1) m_forked = MatchesDiffer();
     m_s.m_chosenMatch = Draw(draws++) % m_s.m_matchCount;
     RunChainStep();
   }
@@ -262,6 +276,11 @@ void SolverRules::ResolveChainsHere(CellArray& h, std::uint32_t& draws) {
         m_matched[count++] = static_cast<std::uint16_t>(i);
     }
     if (count == 0) return;
+    for (std::size_t i = 1; i < count && !m_forked; ++i) {
+      const Placement& a = m_placements[m_matched[0]];
+      const Placement& b = m_placements[m_matched[i]];
+      m_forked = a.cells != b.cells || a.change != b.change;
+    }
     const Placement& chosen = m_placements[m_matched[static_cast<std::size_t>(Draw(draws++) % static_cast<int>(count))]];
     for (std::size_t k = 0; k < 4; ++k) h[chosen.cells[k]] += chosen.change[k];
   }
@@ -283,6 +302,20 @@ void SolverRules::ExploreChains(std::vector<CellArray>& out) {
     RunChainStep();
     ExploreChains(out);
   }
+}
+
+void SolverRules::StartOutcomes(const CellArray& heights, std::vector<CellArray>& out) {
+  ResetScratch(heights);
+  m_game.ChainSearch();
+  ExploreChains(out);
+}
+
+bool SolverRules::MoveOutcomes(const CellArray& h, const SolverMove& m, std::vector<CellArray>& out) {
+  ResetScratch(h);
+  if (!m_game.CanMove(m.source, m.target)) return false;
+  CarryThroughEngine(h, CellIndex(m.source), CellIndex(m.target));
+  ExploreChains(out);
+  return true;
 }
 
 // The move as the game carries it: accepted by CheckMove, carried by the game

@@ -71,6 +71,15 @@ class SolverRules {
   bool Replay(CellArray h, std::uint32_t draws, const std::vector<SolverMove>& moves,
               std::vector<CellArray>* positions = nullptr);
 
+  // Whether a chain, picking as the generator does, has chosen between
+  // matches that leave different heights; until it has, no draw decided
+  // anything the search saw.
+  bool Forked() const { return m_forked; }
+  // Every position the heights or a move may settle to, whatever the chains
+  // pick, added to out once each; MoveOutcomes is false for a refused move.
+  void StartOutcomes(const CellArray& heights, std::vector<CellArray>& out);
+  bool MoveOutcomes(const CellArray& h, const SolverMove& m, std::vector<CellArray>& out);
+
   // How far a position is from the target, lower is nearer; ChildScore asks
   // it of the child being emitted, from what changed since its parent.
   int Score(const CellArray& h) const;
@@ -86,6 +95,7 @@ class SolverRules {
   void ResolveChains(std::uint32_t& draws);
   void ResolveChainsHere(CellArray& h, std::uint32_t& draws);
   void ExploreChains(std::vector<CellArray>& out);
+  bool MatchesDiffer() const;
   void CarryThroughEngine(const CellArray& h, int from, int to);
   int CellCost(const CellArray& h, int cell) const;
 
@@ -129,6 +139,7 @@ class SolverRules {
   // Every cell of every shape has a neighbour in the shape asking the same
   // height, so a cell in a match has an open neighbour as high as itself.
   bool m_pairedShapes = true;
+  bool m_forked = false;
 };
 
 template <class Emit>

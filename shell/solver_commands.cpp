@@ -38,8 +38,12 @@ bool ShowNextMove(CShelfyView& view, const SolverBudget& budget) {
 QString SolvabilityText(const SolveResult& result) {
   switch (result.answer) {
     case SolveAnswer::kCleared:
-      if (result.moves.empty()) return Tr(texts::kAlreadyCleared);
-      return Tr(result.shortest ? texts::kSolvableShortest : texts::kSolvable)
+      // The problem is played later, with a generator of its own: only what
+      // holds however the chains fall is said as a fact.
+      if (result.moves.empty()) return Tr(result.clearsEveryWay ? texts::kAlreadyCleared : texts::kClearedOneWay);
+      return Tr(result.shortestEveryWay ? texts::kSolvableShortest
+                : result.clearsEveryWay ? texts::kSolvable
+                                        : texts::kSolvableOneWay)
           .arg(static_cast<qsizetype>(result.moves.size()));
     case SolveAnswer::kCannot:
       return Tr(texts::kUnsolvable);
@@ -65,6 +69,7 @@ bool SolvabilityCheck::Start(const CellArray& heights, const Random& generator, 
   m_shared = std::make_shared<Shared>();
   SolverBudget budget = m_budget;
   budget.cancel = &m_shared->cancel;
+  budget.proveEveryWay = true;
 
   auto* progress = new QProgressDialog(Tr(texts::kCheckRunning),
                                        Tr(texts::kCheckCancel), 0, 0, m_dialogParent);

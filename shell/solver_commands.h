@@ -29,6 +29,11 @@ inline constexpr const char* kCheckCancel = QT_TRANSLATE_NOOP("Shelfy", "中止"
 inline constexpr const char* kSolvableShortest = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けます。\n最短%1手でクリアできます。");
 inline constexpr const char* kSolvable = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けます。\n%1手でクリアできる手順が見つかりました。");
 inline constexpr const char* kAlreadyCleared = QT_TRANSLATE_NOOP("Shelfy", "この問題は最初からクリアの状態です。");
+// The answer for one way the chains may fall; the game lets them fall its own way.
+inline constexpr const char* kSolvableOneWay = QT_TRANSLATE_NOOP(
+    "Shelfy", "%1手でクリアできる手順が見つかりました。\nただし連鎖の崩れ方は遊ぶたびに変わるため、\n実際のゲームでは同じ手順でクリアできるとは限りません。");
+inline constexpr const char* kClearedOneWay = QT_TRANSLATE_NOOP(
+    "Shelfy", "最初に起きる連鎖だけでクリアになる崩れ方が見つかりました。\nただし連鎖の崩れ方は遊ぶたびに変わるため、\n実際のゲームでは本を動かす必要があることがあります。");
 inline constexpr const char* kUnsolvable = QT_TRANSLATE_NOOP("Shelfy", "この問題は解けません。\nどのように本を動かしてもクリアできません。");
 inline constexpr const char* kUndecided =
     QT_TRANSLATE_NOOP("Shelfy", "制限時間内に解けるかどうか判定できませんでした。\n本の配置を変えてもう一度お試しください。");

@@ -172,6 +172,7 @@ void Solve(HeadlessGame& game, const Line& l) {
     return;
   }
   shelfy::SolverBudget budget;
+  budget.proveEveryWay = true;
   if (!l.args.empty()) {
     budget.maxNodes = l.args[0];
     budget.maxTime = std::chrono::milliseconds(l.args.size() > 1 ? l.args[1] : 0);
@@ -183,7 +184,9 @@ void Solve(HeadlessGame& game, const Line& l) {
     std::cout << (i ? "," : "") << '[' << m.source.row << ',' << m.source.col << ',' << m.target.row << ','
               << m.target.col << ']';
   }
-  std::cout << "],\"shortest\":" << (r.shortest ? "true" : "false") << ",\"nodes\":" << r.nodes << "}\n"
+  std::cout << "],\"shortest\":" << (r.shortest ? "true" : "false")
+            << ",\"clearsEveryWay\":" << (r.clearsEveryWay ? "true" : "false")
+            << ",\"shortestEveryWay\":" << (r.shortestEveryWay ? "true" : "false") << ",\"nodes\":" << r.nodes << "}\n"
             << std::flush;
 }
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   SolverBudget budget;
   budget.maxTime = std::chrono::milliseconds(60000);
   budget.maxNodes = 1'000'000'000;
+  budget.proveEveryWay = true;
   std::optional<std::uint32_t> seed;
   std::string file;
   bool codeOnly = false;
@@ -143,6 +144,12 @@ int main(int argc, char** argv) {
   }
   std::cout << "# cleared in " << r.moves.size() << " moves" << (r.shortest ? ", none shorter" : "") << "; "
             << r.nodes << " positions\n";
+  // The lines below replay with this generator; a game with another may see its chains pick otherwise.
+  std::cout << "# however the chains pick: "
+            << (r.shortestEveryWay ? "these moves clear, none shorter"
+                : r.clearsEveryWay ? "these moves clear"
+                                   : "not shown that these moves clear")
+            << '\n';
   if (!load.empty()) std::cout << "# after: mode beginner / " << load << '\n' << "# code " << code << '\n';
   std::cout << "settle\n";
   for (const SolverMove& m : r.moves) {

@@ -768,5 +768,21 @@ Change the arrangement of the books and try again.</translation>
         <source>盤面を4倍の大きさで表示します</source>
         <translation>Shows the board four times as large</translation>
     </message>
+    <message>
+        <source>%1手でクリアできる手順が見つかりました。
+ただし連鎖の崩れ方は遊ぶたびに変わるため、
+実際のゲームでは同じ手順でクリアできるとは限りません。</source>
+        <translation>A way to clear it in %1 moves was found.
+The chains fall differently in every game, though,
+so in play the same moves may not clear it.</translation>
+    </message>
+    <message>
+        <source>最初に起きる連鎖だけでクリアになる崩れ方が見つかりました。
+ただし連鎖の崩れ方は遊ぶたびに変わるため、
+実際のゲームでは本を動かす必要があることがあります。</source>
+        <translation>The chains standing at the start can fall so that they alone clear it.
+The chains fall differently in every game, though,
+so in play books may have to be moved.</translation>
+    </message>
 </context>
 </TS>

@@ -185,9 +185,35 @@ TEST(EngineCli, SolveAnswersForSettledBeginnerGamesOnly) {
   EXPECT_EQ(Field(beginner, "answer"), "\"cleared\"");
   EXPECT_EQ(Field(beginner, "moves").size(), std::string("[[0,0,0,1],[5,5,5,4]]").size());
   EXPECT_EQ(Field(beginner, "shortest"), "true");
+  EXPECT_EQ(Field(beginner, "clearsEveryWay"), "true");
+  EXPECT_EQ(Field(beginner, "shortestEveryWay"), "true");
   EXPECT_EQ(Field(carrying, "answer"), "\"refused\"");
   for (const char* bad : {"solve x", "solve 0", "solve 1 2 3", "solve -5"}) {
     EXPECT_EQ(RunCli(std::string("seed 1\n") + bad + "\n").status, 2) << bad;
+  }
+}
+
+// Rows 2 to 5 of columns 0 and 1 hold 6 6 / 4 4 / 2 2 / 3 5, the rest are
+// pillars: the generator decides which of two squares settles first, and the
+// moves' chains pick again on the way.
+TEST(EngineCli, SolveSaysWhetherItsAnswerHoldsHoweverTheChainsPick) {
+  const std::string load =
+      "load -8 -8 -8 -8 -8 -8  -8 -8 -8 -8 -8 -8  6 6 -8 -8 -8 -8  4 4 -8 -8 -8 -8  2 2 -8 -8 -8 -8  3 5 -8 -8 -8 -8\n";
+  struct Case {
+    int seed;
+    const char* clears;
+    const char* shortest;
+  };
+  // 1: three moves from 6 6 / 3 3 / 3 3 / 3 5, and no pick does better.
+  // 2: three from 5 5 / 5 5 / 2 2 / 3 5, where a lucky pick needs one.
+  // 3: that one, which needs the lucky pick.
+  for (const Case c : {Case{1, "true", "true"}, Case{2, "true", "false"}, Case{3, "false", "false"}}) {
+    const CliRun r = RunCli("seed " + std::to_string(c.seed) + "\nmode beginner\n" + load + "settle\nsolve 1000000\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "answer"), "\"cleared\"") << c.seed;
+    EXPECT_EQ(Field(r.out, "shortest"), "true") << c.seed;
+    EXPECT_EQ(Field(r.out, "clearsEveryWay"), c.clears) << c.seed;
+    EXPECT_EQ(Field(r.out, "shortestEveryWay"), c.shortest) << c.seed;
   }
 }
 
@@ -238,6 +264,39 @@ TEST(SolveTool, SeedAnswerReplaysAfterTheDealingLines) {
   EXPECT_NE(Field(played.out, "finished"), "null");
 }
 
+// Its answer replays on its own generator; a comment says what holds for a
+// game whose chains pick otherwise. Columns 0 and 1 of rows 2 to 5 open.
+TEST(SolveTool, SaysWhetherItsAnswerHoldsHoweverTheChainsPick) {
+  const auto twoColumns = [](std::initializer_list<int> books) {
+    std::vector<int> cells(36, -8);
+    auto v = books.begin();
+    for (int r = 2; r < 6; ++r) {
+      for (int c = 0; c < 2; ++c) cells[static_cast<std::size_t>(r * 6 + c)] = *v++;
+    }
+    return cells;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> cells;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no chain", twoColumns({5, 3, 4, 4, 4, 4, 4, 4}), "these moves clear, none shorter"},
+      // A lucky pick in another game needs fewer.
+      {"lucky pick shorter", twoColumns({5, 6, 3, 3, 5, 4, 3, 3}), "these moves clear"},
+      // The one move needs the pick this generator makes.
+      {"one lucky move", twoColumns({5, 5, 5, 5, 2, 2, 3, 5}), "not shown that these moves clear"},
+  };
+  for (const Case& c : cases) {
+    const auto file = WriteProblem(c.name, c.cells);
+    const CliRun r = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(file));
+    std::filesystem::remove(file);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.out.find(std::string("\n# however the chains pick: ") + c.says + "\n"), std::string::npos)
+        << c.name << ": " << r.out;
+  }
+}
+
 TEST(SolveTool, ProblemFiles) {
   std::vector<int> bumps(36, 4);
   bumps[0] = 5;
@@ -247,6 +306,7 @@ TEST(SolveTool, ProblemFiles) {
   const CliRun r = RunSolve("--nodes 1000000 --ms 86400000 " + Quoted(one));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# cleared in 1 moves, none shorter"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("# however the chains pick: these moves clear, none shorter\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# after: mode beginner / load 5 3 4 4"), std::string::npos) << r.out;
   const CliRun played = RunCli("mode beginner\nload 5 3 4 4 4 4 4 4 4 4 4 4 4 4 -8 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4\n" +
                                r.out + "print\n");

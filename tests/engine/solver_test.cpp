@@ -413,5 +413,146 @@ TEST(Solver, BreadthFirstBelowTheFirstAnswerFindsTheShortest) {
   }
 }
 
+
+// Boards whose open cells are the given rows, every other cell a pillar.
+CellArray OpenRows(std::initializer_list<std::pair<int, std::array<int, 6>>> rows) {
+  CellArray b{};
+  b.fill(kPillar);
+  for (const auto& [row, cells] : rows) {
+    for (int c = 0; c < kBoardSide; ++c) b[CellIndex(row, c)] = cells[static_cast<std::size_t>(c)];
+  }
+  return b;
+}
+
+// Columns 0 and 1 of rows 2 to 5 hold the given heights, the rest are pillars.
+CellArray TwoColumns(const std::array<std::array<int, 2>, 4>& rows) {
+  CellArray b{};
+  b.fill(kPillar);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 2; ++c) b[CellIndex(r + 2, c)] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  }
+  return b;
+}
+
+// Two squares stand: whichever goes first spoils the other, so the game
+// starts from one of two positions and needs a different number of moves.
+CellArray TwoSquaresThatSpoilEachOther() { return TwoColumns({{{6, 6}, {4, 4}, {2, 2}, {3, 5}}}); }
+
+SolverBudget EveryWay(std::int64_t nodes) {
+  SolverBudget b = Nodes(nodes);
+  b.proveEveryWay = true;
+  return b;
+}
+
+// Plays the moves until the game is cleared; true when it is by the last.
+bool PlaysToClearByTheEnd(HeadlessGame& g, const std::vector<SolverMove>& moves) {
+  for (const SolverMove& m : moves) {
+    if (!g.Engine().CanMove(m.source, m.target)) return false;
+    if (Play(g, m)) return true;
+  }
+  return false;
+}
+
+// The game's shortest way from the position as a game on this generator
+// seed puts it in play; 0 when its standing chains already clear it.
+int ShortestInGame(const CellArray& heights, std::uint32_t seed, int maxDepth) {
+  HeadlessGame g(seed);
+  StartBeginner(g, heights);
+  if (g.m_finished || g.State().m_phase == Cleared) return 0;
+  return ShortestByPlaying(g, maxDepth);
+}
+
+constexpr std::uint32_t kGameSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+// What the solver says however the chains fall holds in games on other
+// generators: every game's shortest way is the length it gives as shortest,
+// every game is cleared by its moves (some before the last). Where the chains decide, it claims
+// neither, whichever generator it planned with.
+TEST(Solver, AnswersForEveryWayTheChainsFallHoldInEveryGame) {
+  struct Case {
+    const char* name;
+    CellArray heights;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"two squares that spoil each other", TwoSquaresThatSpoilEachOther(), false},
+      // Of three standing shapes, two go first on the way to flat.
+      // Nothing stands; three moves clear it on some picks of a chain that
+      // the four-move answers of other generators never set off.
+      {"a shorter way on a lucky pick off the answer", TwoColumns({{{4, 5}, {4, 4}, {4, 5}, {1, 5}}}), false},
+      {"a start flat on some picks", OpenRows({{0, {3, 3, 5, 5, 3, 3}}, {1, {4, 4, 4, 4, 5, 5}}}), false},
+      // Two shapes in rows of their own: either goes first, both end flat.
+      {"a start flat on every pick", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}}), true},
+      {"two standing shapes, then two moves",
+       OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}, {4, {5, 4, 4, 4, 3, 4}}, {5, {5, 4, 4, 4, 3, 4}}}),
+       true},
+      {"a row of 6 4 4 4 4 2", OpenRows({{4, {6, 4, 4, 4, 4, 2}}}), true},
+  };
+  for (const Case& c : cases) {
+    std::set<int> inGames;
+    for (std::uint32_t seed : kGameSeeds) inGames.insert(ShortestInGame(c.heights, seed, 4));
+    ASSERT_FALSE(inGames.count(-1)) << c.name << ": a game needs more than four moves";
+    // The fixture's chains decide what the games need, or they do not.
+    ASSERT_EQ(inGames.size() == 1, c.exact) << c.name;
+    int shortestHere = 0;
+    for (std::uint32_t seed : kGameSeeds) {
+      const SolveResult r = Solve(c.heights, TargetOf(c.heights), Random(seed), EveryWay(5'000'000));
+      ASSERT_EQ(r.answer, SolveAnswer::kCleared) << c.name << ", seed " << seed;
+      const int n = static_cast<int>(r.moves.size());
+      shortestHere += r.shortest;
+      EXPECT_EQ(r.shortestEveryWay, c.exact) << c.name << ", seed " << seed;
+      if (r.moves.empty()) {
+        EXPECT_EQ(r.clearsEveryWay, c.exact) << c.name << ", seed " << seed;
+      }
+      if (r.shortestEveryWay) {
+        EXPECT_EQ(inGames, std::set<int>{n}) << c.name << ", seed " << seed;
+      }
+      if (!r.clearsEveryWay) continue;
+      for (std::uint32_t game : kGameSeeds) {
+        HeadlessGame g(game);
+        StartBeginner(g, c.heights);
+        if (n == 0) {
+          EXPECT_TRUE(g.m_finished || g.State().m_phase == Cleared) << c.name << ", game " << game;
+        } else {
+          EXPECT_TRUE(PlaysToClearByTheEnd(g, r.moves)) << c.name << ", seed " << seed << ", game " << game;
+        }
+      }
+    }
+    // On its own generator every answer was the shortest: that much was never in doubt.
+    EXPECT_EQ(shortestHere, static_cast<int>(std::size(kGameSeeds))) << c.name;
+  }
+}
+
+// A search in which the chains never chose between shapes saw what every
+// game sees: its answer holds however they fall, with no proof asked for.
+// Where they chose, nothing is claimed without one.
+TEST(Solver, WhereChainsNeverChooseTheAnswerIsExactWithoutAProof) {
+  struct Case {
+    const char* name;
+    CellArray heights;
+    std::size_t moves;
+  };
+  const Case cases[] = {
+      {"no square and no line can form", FlatWith({{5, 4, 5}, {5, 5, 3}, {4, 4, kPillar}, {4, 5, kPillar}}), 1},
+      // The table lists each shape twice: one shape standing is no choice.
+      {"one shape standing, flat after it", OpenRows({{0, {3, 3, 5, 5, 4, 4}}, {1, {4, 4, 4, 4, 4, 4}}}), 0},
+      {"a row of 6 4 4 4 4 2", OpenRows({{4, {6, 4, 4, 4, 4, 2}}}), 3},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      const SolveResult r = Solve(c.heights, TargetOf(c.heights), Random(seed), Nodes(5'000'000));
+      ASSERT_EQ(r.answer, SolveAnswer::kCleared) << c.name;
+      EXPECT_EQ(r.moves.size(), c.moves) << c.name;
+      EXPECT_TRUE(r.clearsEveryWay) << c.name;
+      EXPECT_TRUE(r.shortestEveryWay) << c.name;
+    }
+  }
+  const SolveResult chosen = Solve(TwoSquaresThatSpoilEachOther(), TargetOf(TwoSquaresThatSpoilEachOther()),
+                                   Random(3), Nodes(5'000'000));
+  ASSERT_EQ(chosen.answer, SolveAnswer::kCleared);
+  EXPECT_FALSE(chosen.clearsEveryWay);
+  EXPECT_FALSE(chosen.shortestEveryWay);
+}
+
 }  // namespace
 }  // namespace shelfy::testing

@@ -190,14 +190,71 @@ TEST_F(SolverCommandsTest, CheckGivesEachOfTheThreeAnswers) {
   EXPECT_EQ(State().m_heights, dealt);
 }
 
+// A problem is played later, on a generator of its own, and its chains pick
+// as that generator draws. Where they decide what the game needs, the check
+// says a way was found and that the chains may fall otherwise, never
+// "shortest" or "cleared from the start", whatever the view's generator holds;
+// where they do not, it keeps its exact answer.
+TEST_F(SolverCommandsTest, CheckClaimsOnlyWhatHoldsHoweverTheChainsFall) {
+  const auto openRows = [](std::initializer_list<std::pair<int, std::array<int, 6>>> rows) {
+    CellArray b{};
+    b.fill(kPillar);
+    for (const auto& [row, cells] : rows) {
+      for (int c = 0; c < kBoardSide; ++c) b[CellIndex(row, c)] = cells[static_cast<std::size_t>(c)];
+    }
+    return b;
+  };
+  // Rows 2 to 5 of columns 0 and 1: two squares stand, and whichever goes
+  // first spoils the other; the game then needs one move or three.
+  CellArray spoiling{};
+  spoiling.fill(kPillar);
+  const int columns[4][2] = {{6, 6}, {4, 4}, {2, 2}, {3, 5}};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 2; ++c) spoiling[CellIndex(r + 2, c)] = columns[r][c];
+  }
+  // Three shapes stand; two of the three first picks end flat.
+  const CellArray flatSometimes = openRows({{0, {3, 3, 5, 5, 3, 3}}, {1, {4, 4, 4, 4, 5, 5}}});
+  QStringList sayable{QString::fromUtf8(texts::kClearedOneWay)};
+  for (int n = 1; n <= 8; ++n) {
+    sayable << QString::fromUtf8(texts::kSolvableOneWay).arg(n) << QString::fromUtf8(texts::kSolvable).arg(n);
+  }
+  for (const CellArray& board : {spoiling, flatSometimes}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      View().Generator().Seed(seed);
+      const QString said = Check(board, EditorBudgetForTest());
+      EXPECT_TRUE(sayable.contains(said)) << "seed " << seed << ": " << said.toStdString();
+    }
+  }
+
+  struct Exact {
+    CellArray board;
+    QString said;
+  };
+  const Exact exact[] = {
+      // No square and no line can form on the way.
+      {FlatWith({{5, 4, 5}, {5, 5, 3}, {4, 4, kPillar}, {4, 5, kPillar}}),
+       QString::fromUtf8(texts::kSolvableShortest).arg(1)},
+      // Two shapes stand in rows of their own: either goes first, both end flat.
+      {openRows({{0, {3, 3, 5, 5, 4, 4}}, {2, {4, 4, 3, 3, 5, 5}}}), QString::fromUtf8(texts::kAlreadyCleared)},
+  };
+  for (const Exact& e : exact) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      View().Generator().Seed(seed);
+      EXPECT_EQ(Check(e.board, EditorBudgetForTest()), e.said) << "seed " << seed;
+    }
+  }
+}
+
 TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   // The editor starts from the game in play, which the solver clears.
   m_asker.m_answers = {true};
   m_frame->ExecuteCommand(kEditProblem);
   ASSERT_EQ(State().m_editMode, 1);
   ASSERT_TRUE(test::WaitSettled(View()));
-  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(),
-                                     EditorBudgetForTest());
+  // The check always asks whether its answer holds however the chains fall.
+  SolverBudget asked = EditorBudgetForTest();
+  asked.proveEveryWay = true;
+  const SolveResult expected = Solve(State().m_heights, FlatTarget(State().m_heights), View().Generator(), asked);
   ASSERT_EQ(expected.answer, SolveAnswer::kCleared);
   m_frame->Solvability().SetBudget(EditorBudgetForTest());
   QSignalSpy finished(&m_frame->Solvability(), &SolvabilityCheck::Finished);
@@ -206,7 +263,11 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   ASSERT_TRUE(finished.wait(20000));
   ASSERT_FALSE(m_asker.m_notices.empty());
   EXPECT_EQ(m_asker.m_notices.back(), SolvabilityText(expected));
-  EXPECT_TRUE(m_asker.m_notices.back().startsWith(QStringLiteral("この問題は解けます。")));
+  // A dealt game's chains pick on the way, so the answer may hold for one way only.
+  const auto n = static_cast<qsizetype>(expected.moves.size());
+  EXPECT_TRUE(m_asker.m_notices.back().startsWith(QStringLiteral("この問題は解けます。")) ||
+              m_asker.m_notices.back() == QString::fromUtf8(texts::kSolvableOneWay).arg(n))
+      << m_asker.m_notices.back().toStdString();
   // A board already level says so rather than counting no moves.
   EXPECT_EQ(Check(FlatWith({}), Nodes(1000)), QString::fromUtf8(texts::kAlreadyCleared));
 }
