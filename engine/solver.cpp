@@ -98,6 +98,8 @@ class Planner {
   SolverRules m_rules;
   SolverBudget m_budget;
   Clock::time_point m_start;
+  Clock::time_point m_lastLook = m_start;
+  Clock::duration m_longestGap{};
   std::int64_t m_nodes = 0;
   bool m_stopped = false;
   NodeTable m_table;
@@ -121,7 +123,15 @@ bool Planner::Stop() {
   if (m_nodes >= m_budget.maxNodes) return m_stopped = true;
   if ((m_nodes & 255) == 0) {
     if (m_budget.cancel && m_budget.cancel->load(std::memory_order_relaxed)) return m_stopped = true;
-    if (m_budget.maxTime.count() > 0 && Clock::now() - m_start >= m_budget.maxTime) return m_stopped = true;
+    if (m_budget.maxTime.count() > 0) {
+      // Between two looks at the clock a table may grow, which copies all of
+      // it; the next growth may take twice the longest wait so far, and
+      // freeing the tables at the end about as long again. Both must fit.
+      const Clock::time_point now = Clock::now();
+      m_longestGap = std::max(m_longestGap, now - m_lastLook);
+      m_lastLook = now;
+      if (now - m_start + 2 * m_longestGap >= m_budget.maxTime) return m_stopped = true;
+    }
     std::size_t bytes = m_table.Bytes() + m_layer.Bytes();
     for (const BestFirstRun& run : m_runs) bytes += run.Bytes();
     if (bytes > m_budget.maxMemoryBytes) return m_stopped = true;
