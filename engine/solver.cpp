@@ -65,7 +65,36 @@ struct BestFirstRun {
     return table.BytesAfter(more) + (n > depth.capacity() ? 2 * n : depth.capacity()) * sizeof(std::uint16_t) +
            2 * open.Bytes();
   }
+  bool Prune();
 };
+
+// A full search keeps its best waiting positions, as many as an eighth of
+// all it holds, with the ways to them, and goes on from there; false when
+// those ways alone would fill more than half of it.
+bool BestFirstRun::Prune() {
+  const std::size_t size = table.Size();
+  std::vector<std::int32_t> index(size, -1);
+  std::vector<std::pair<std::size_t, std::int32_t>> waiting;
+  std::size_t kept = 0;
+  open.Visit([&](std::size_t priority, std::int32_t node) {
+    waiting.emplace_back(priority, node);
+    for (std::int32_t i = node; i >= 0 && index[static_cast<std::size_t>(i)] < 0; i = table[i].parent) {
+      index[static_cast<std::size_t>(i)] = 0;
+      ++kept;
+    }
+    return kept * 8 < size;
+  });
+  if (kept * 2 > size) return false;
+  table.Keep(index);
+  std::size_t d = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (index[i] >= 0) depth[d++] = depth[i];
+  }
+  depth.resize(d);
+  open.Clear();
+  for (const auto& [priority, node] : waiting) open.Push(priority, index[static_cast<std::size_t>(node)]);
+  return true;
+}
 
 // kShallow: nothing within the depth limit, which left positions unexpanded.
 enum class Stage { kFound, kExhausted, kShallow, kStopped };
@@ -268,8 +297,9 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
 
 // Best-first search on the weighted score plus a weight per move made: a
 // weighted A*. It goes on for cap more positions; its open list keeps every
-// position generated, and when it has filled its share of memory it starts
-// over with other tie-breaks.
+// position generated; when it has filled its share of memory it keeps its
+// best waiting positions, or starts over with other tie-breaks where those
+// would not leave room.
 Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap) {
   const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
   std::size_t others = 0;
@@ -289,6 +319,7 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
       run.started = false;
       return Stage::kShallow;
     }
+    if (full && run.Prune()) full = false;
     if (!run.started || full) {
       if (full) run.salt = Mix(run.salt + 1);
       run.started = true;
@@ -317,8 +348,9 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
       push(c, ch.hash, ch.score);
     }
     if (m_foundNode >= 0) return Stage::kFound;
-    // A position cut short by the cap or the budget goes back on the list.
-    if (how == Gathered::kCut) run.open.Push(0, parent);
+    // A position cut short by the cap, the budget or the memory goes back on
+    // the list.
+    if (how != Gathered::kAll) run.open.Push(0, parent);
   }
   return m_stopped ? Stage::kStopped : Stage::kShallow;
 }

@@ -2,6 +2,7 @@
 // counts every byte taken through operator new, so it runs on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -98,6 +99,52 @@ TEST(SolverMemory, ATableForecastsItsGrowth) {
     }
     ASSERT_LE(table.Bytes(), forecast) << "after " << inserted << " positions";
   }
+}
+
+// A full search keeps a part of its table: the kept nodes find their
+// parents again, keep their keys, are known to lookups, and the dropped ones
+// are not; the memory stays for what comes next.
+TEST(SolverMemory, ATableKeepsPartOfItself) {
+  solver::NodeTable table;
+  const auto keyOf = [](int n) {
+    CellArray h{};
+    for (int c = 0; c < 8; ++c) h[static_cast<std::size_t>(c)] = (n >> c) & 1;
+    return solver::Pack(h, static_cast<std::uint32_t>(n >> 8));
+  };
+  // A tree: node n's parent is (n - 1) / 2.
+  const int count = 5000;
+  for (int n = 0; n < count; ++n) ASSERT_EQ(table.Insert(keyOf(n), n == 0 ? -1 : (n - 1) / 2, n % 36, 0), n);
+  const std::size_t bytes = table.Bytes();
+  // Keep the way from the root to every node whose number ends in 7.
+  std::vector<std::int32_t> index(count, -1);
+  for (int n = 7; n < count; n += 10) {
+    for (int i = n; i >= 0 && index[static_cast<std::size_t>(i)] < 0; i = i == 0 ? -1 : (i - 1) / 2) index[static_cast<std::size_t>(i)] = 0;
+  }
+  std::vector<bool> kept(count);
+  for (int n = 0; n < count; ++n) kept[static_cast<std::size_t>(n)] = index[static_cast<std::size_t>(n)] >= 0;
+  table.Keep(index);
+  EXPECT_EQ(table.Bytes(), bytes);
+  std::size_t keptCount = 0;
+  for (int n = 0; n < count; ++n) {
+    if (!kept[static_cast<std::size_t>(n)]) continue;
+    ++keptCount;
+    const std::int32_t at = index[static_cast<std::size_t>(n)];
+    ASSERT_GE(at, 0);
+    const solver::Node& node = table[at];
+    EXPECT_TRUE(solver::Unpack(node.key) == solver::Unpack(keyOf(n)) && node.key.w == keyOf(n).w) << n;
+    EXPECT_EQ(node.from, n % 36) << n;
+    EXPECT_EQ(node.parent, n == 0 ? -1 : index[static_cast<std::size_t>((n - 1) / 2)]) << n;
+  }
+  EXPECT_EQ(table.Size(), keptCount);
+  EXPECT_LT(keptCount, static_cast<std::size_t>(count) / 2);
+  for (int n = 0; n < count; ++n) {
+    const solver::Key k = keyOf(n);
+    EXPECT_EQ(table.Contains(k, solver::Hash(k)), kept[static_cast<std::size_t>(n)]) << n;
+  }
+  const int dropped = static_cast<int>(std::find(kept.begin(), kept.end(), false) - kept.begin());
+  ASSERT_LT(dropped, count);
+  EXPECT_GE(table.Insert(keyOf(dropped), 0, 0, 0), 0) << "a dropped position is new again";
+  EXPECT_EQ(table.Insert(keyOf(7), 0, 0, 0), -1) << "a kept position is known";
 }
 
 // Boards that fill any budget: every byte the search takes, its tables and
