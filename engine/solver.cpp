@@ -313,15 +313,22 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     run.open.Push(static_cast<std::size_t>(f) * 4 + tie, node);
   };
   bool full = false;
+  // When room was last made; full again before a new position, the run
+  // cannot go on within its share this turn.
+  std::int64_t roomAt = -1;
   while (!m_stopped && m_nodes < stopAt) {
     if (run.started && run.open.Empty()) {
       // Seen through up to the plan limit; the next turn starts over.
       run.started = false;
       return Stage::kShallow;
     }
-    if (full && run.Prune()) full = false;
+    if (full && run.Prune()) {
+      full = false;
+      roomAt = m_nodes;
+    }
     if (!run.started || full) {
       if (full) run.salt = Mix(run.salt + 1);
+      roomAt = m_nodes;
       run.started = true;
       full = false;
       run.table.Clear();
@@ -336,7 +343,13 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     const Key key = run.table[parent].key;
     const Gathered how =
         Gather(key, stopAt, memory, [&](std::size_t n) { return run.BytesAfter(n); }, {&run.table, nullptr});
-    if (how == Gathered::kFull) full = true;
+    if (how == Gathered::kFull) {
+      if (roomAt == m_nodes) {
+        run.open.Push(0, parent);
+        return Stage::kShallow;
+      }
+      full = true;
+    }
     for (const Child& ch : m_batch) {
       const std::int32_t c = run.table.Insert(ch.key, ch.hash, parent, ch.from, ch.to);
       if (c < 0) continue;

@@ -389,6 +389,26 @@ TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   EXPECT_EQ(Solve(corridor, TargetOf(corridor), Random(1), Nodes(100)).answer, SolveAnswer::kCannot);
 }
 
+// A memory budget far below what the search would take: the best-first
+// searches fill it again and again, keep a part of what they hold and go on;
+// the search ends within its positions, and an answer found on the way
+// replays.
+TEST(Solver, ATinyMemoryBudgetStillEndsAndAnswersTruly) {
+  for (std::uint32_t seed : {1u, 2u}) {
+    HeadlessGame g(seed);
+    DealBeginner(g);
+    SolverBudget budget = Nodes(3'000'000);
+    budget.maxMemoryBytes = std::size_t{1} << 20;
+    budget.polish = 0;
+    const SolveResult r = SolveInPlay(g, budget);
+    EXPECT_LE(r.nodes, budget.maxNodes) << "seed " << seed;
+    if (seed == 2) {
+      ASSERT_EQ(r.answer, SolveAnswer::kCleared) << "seed " << seed;
+      EXPECT_TRUE(PlaysToClear(g, r.moves)) << "seed " << seed;
+    }
+  }
+}
+
 TEST(Solver, StopsWhenCancelled) {
   HeadlessGame g(11);
   DealBeginner(g);
