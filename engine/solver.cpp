@@ -163,7 +163,7 @@ bool Planner::Stop() {
     }
     std::size_t bytes = m_table.Bytes() + m_layer.Bytes();
     for (const BestFirstRun& run : m_runs) bytes += run.Bytes();
-    if (bytes > m_budget.maxMemoryBytes) return m_stopped = true;
+    if (bytes > TableAllowance(m_budget)) return m_stopped = true;
   }
   return false;
 }

@@ -194,15 +194,24 @@ class BucketQueue {
 // they do; the best-first searches share the rest but two, and one that finds
 // none left keeps only its best waiting positions.
 inline constexpr std::size_t kMemoryShare = 5;
+// One part in this many is left to what passes through the stages beside the
+// tables: a batch of children, a beam's candidates, the index a full search
+// is pruned with.
+inline constexpr std::size_t kMemoryReserve = 10;
 // Positions between two looks at the memory a stage holds; a look allows for
 // twice as many new ones, a batch of children included.
 inline constexpr std::int64_t kMemoryCheck = 1024;
 
-inline std::size_t StageAllowance(const SolverBudget& budget) { return budget.maxMemoryBytes / kMemoryShare; }
+// What the tables of all stages may hold together.
+inline std::size_t TableAllowance(const SolverBudget& budget) {
+  return budget.maxMemoryBytes - budget.maxMemoryBytes / kMemoryReserve;
+}
+
+inline std::size_t StageAllowance(const SolverBudget& budget) { return TableAllowance(budget) / kMemoryShare; }
 
 // What one best-first search may hold while the others hold `others`.
 inline std::size_t BestFirstAllowance(const SolverBudget& budget, std::size_t others) {
-  const std::size_t shared = budget.maxMemoryBytes / kMemoryShare * (kMemoryShare - 2);
+  const std::size_t shared = TableAllowance(budget) / kMemoryShare * (kMemoryShare - 2);
   return shared > others ? shared - others : 0;
 }
 

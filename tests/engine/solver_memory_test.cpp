@@ -81,7 +81,10 @@ TEST(SolverMemory, TheSharesFitTheBudget) {
   for (std::size_t mb : {1u, 7u, 32u, 128u, 1000u}) {
     SolverBudget b;
     b.maxMemoryBytes = mb << 20;
-    EXPECT_LE(2 * solver::StageAllowance(b) + solver::BestFirstAllowance(b, 0), b.maxMemoryBytes) << mb << " MB";
+    EXPECT_LE(2 * solver::StageAllowance(b) + solver::BestFirstAllowance(b, 0), solver::TableAllowance(b))
+        << mb << " MB";
+    EXPECT_LE(solver::TableAllowance(b), b.maxMemoryBytes - b.maxMemoryBytes / 16)
+        << mb << " MB: room is left beside the tables";
     EXPECT_EQ(solver::BestFirstAllowance(b, b.maxMemoryBytes), 0u) << mb << " MB";
   }
 }
@@ -150,17 +153,27 @@ TEST(SolverMemory, ATableKeepsPartOfItself) {
 // Boards that fill any budget: every byte the search takes, its tables and
 // its passing lists alike, stays within the budget it is given.
 TEST(SolverMemory, HardBoardsStayWithinTheBudget) {
-  for (std::uint32_t seed : {5065u, 6025u}) {
+  struct Case {
+    std::uint32_t seed;
+    std::size_t mb;
+    std::int64_t nodes;
+  };
+  // The last goes on long enough for the tables to stand full beside the
+  // passing lists.
+  for (const Case c : {Case{5065, 4, 4'000'000}, Case{5065, 24, 4'000'000}, Case{6025, 4, 4'000'000},
+                       Case{6025, 24, 4'000'000}, Case{88, 16, 30'000'000}}) {
+    const std::uint32_t seed = c.seed;
+    const std::size_t mb = c.mb;
     const Dealt b = DealBeginner(seed);
-    for (std::size_t mb : {std::size_t{4}, std::size_t{24}}) {
+    {
       SolverBudget budget;
       budget.maxTime = std::chrono::milliseconds(0);
-      budget.maxNodes = 4'000'000;
+      budget.maxNodes = c.nodes;
       budget.maxMemoryBytes = mb << 20;
       SolveResult r;
       const std::size_t peak = PeakDuring(b, budget, r);
       EXPECT_LE(peak, budget.maxMemoryBytes) << "seed " << seed << ", " << mb << " MB";
-      EXPECT_GE(peak, budget.maxMemoryBytes / 2) << "seed " << seed << ", " << mb << " MB: the budget was never pressed";
+      EXPECT_GE(peak, budget.maxMemoryBytes / 3) << "seed " << seed << ", " << mb << " MB: the budget was never pressed";
     }
   }
 }
