@@ -5,6 +5,10 @@
 //                                               answers within MS each, time and
 //                                               length of the sequences found
 //   shelfy-solver-bench --seeds MS SEED...      the same for the seeds named
+//
+// A survey times each search from the call to its return, the freeing of its
+// tables included, and reads the process's peak resident memory, which it
+// resets before each search (Linux: /proc/self/clear_refs, VmHWM).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,7 +115,21 @@ void BM_SolveNearFlat(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveNearFlat)->Unit(benchmark::kMillisecond);
 
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The peak resident memory since the last reset, in MB; 0 where unknown.
+double PeakMemoryMb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  }
+  return 0;
+}
+
 int Survey(const std::vector<std::uint32_t>& seeds, long ms) {
+  std::vector<double> walls;
+  std::vector<double> peaks;
+  int answeredInTime = 0;
   std::vector<double> times;
   std::vector<double> firstTimes;
   std::vector<std::size_t> lengths;
@@ -126,13 +145,20 @@ int Survey(const std::vector<std::uint32_t>& seeds, long ms) {
     SolverBudget budget;
     budget.maxTime = std::chrono::milliseconds(ms);
     budget.maxNodes = 4'000'000'000;
+    ResetPeakMemory();
+    const auto called = std::chrono::steady_clock::now();
     const SolveResult r = Solve(b.heights, b.target, b.generator, budget);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
+    walls.push_back(wall);
+    peaks.push_back(PeakMemoryMb());
+    if (r.answer != SolveAnswer::kUnknown && wall * 1000 <= static_cast<double>(ms)) ++answeredInTime;
     nodes += static_cast<double>(r.nodes);
     seconds += r.seconds;
     const bool ok = r.answer == SolveAnswer::kCleared && Replays(seed, r.moves);
-    std::printf("seed %u: %s, %zu moves (first %zu after %.1f ms), %lld nodes, %.1f ms%s\n", seed,
-                SolveAnswerName(r.answer), r.moves.size(), r.firstLength, r.firstSeconds * 1000,
-                static_cast<long long>(r.nodes), r.seconds * 1000,
+    std::printf("seed %u: %s, %zu moves (first %zu after %.1f ms), %lld nodes, %.1f ms, returned after %.1f ms, "
+                "peak %.1f MB%s\n",
+                seed, SolveAnswerName(r.answer), r.moves.size(), r.firstLength, r.firstSeconds * 1000,
+                static_cast<long long>(r.nodes), r.seconds * 1000, wall * 1000, peaks.back(),
                 r.answer == SolveAnswer::kCleared && !ok ? " REPLAY FAILED" : "");
     if (r.answer == SolveAnswer::kCleared) {
       ++cleared;
@@ -147,12 +173,17 @@ int Survey(const std::vector<std::uint32_t>& seeds, long ms) {
     }
     replayed += ok ? 1 : 0;
   }
-  for (auto* v : {&times, &firstTimes}) std::sort(v->begin(), v->end());
+  for (auto* v : {&times, &firstTimes, &walls, &peaks}) std::sort(v->begin(), v->end());
   for (auto* v : {&lengths, &firstLengths}) std::sort(v->begin(), v->end());
   const int total = static_cast<int>(seeds.size());
   std::printf("%d seeds from %u to %u, %ld ms each: cleared %d of %d (replayed %d), cannot %d, unknown %d\n", total,
               seeds.empty() ? 0 : seeds.front(), seeds.empty() ? 0 : seeds.back(), ms, cleared, total, replayed, cannot,
               unknown);
+  if (!walls.empty()) {
+    std::printf("answered within %ld ms from call to return: %d of %d; returned after: median %.1f ms, worst %.1f ms\n",
+                ms, answeredInTime, total, walls[walls.size() / 2] * 1000, walls.back() * 1000);
+    std::printf("peak resident memory: median %.1f MB, worst %.1f MB\n", peaks[peaks.size() / 2], peaks.back());
+  }
   if (!times.empty()) {
     std::printf("time to the first sequence: median %.1f ms, worst %.1f ms\n", firstTimes[firstTimes.size() / 2] * 1000,
                 firstTimes.back() * 1000);

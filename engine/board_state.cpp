@@ -25,15 +25,20 @@ int DeviationFromFlat(const CellArray& heights) {
 }
 
 int CountOpenRegions(const CellArray& heights) {
-  std::array<bool, kCellCount> seen{};
+  CellArray region{};
+  return LabelOpenRegions(heights, region);
+}
+
+int LabelOpenRegions(const CellArray& heights, CellArray& region) {
+  region.fill(-1);
   std::array<int, kCellCount> stack{};
   int regions = 0;
   for (int start = 0; start < kCellCount; ++start) {
-    if (heights[start] < 0 || seen[start]) continue;
-    ++regions;
+    if (heights[start] < 0 || region[start] >= 0) continue;
+    const int label = regions++;
     int top = 0;
     stack[top++] = start;
-    seen[start] = true;
+    region[start] = label;
     while (top > 0) {
       const int c = stack[--top];
       const int row = c / kBoardSide;
@@ -45,8 +50,8 @@ int CountOpenRegions(const CellArray& heights) {
         const int cc = col + dc[k];
         if (!OnBoard(r, cc)) continue;
         const int n = CellIndex(r, cc);
-        if (heights[n] < 0 || seen[n]) continue;
-        seen[n] = true;
+        if (heights[n] < 0 || region[n] >= 0) continue;
+        region[n] = label;
         stack[top++] = n;
       }
     }

@@ -149,5 +149,8 @@ CellArray FlatTarget(const CellArray& heights);
 int DeviationFromFlat(const CellArray& heights);
 // Number of 4-connected regions of non-pillar cells.
 int CountOpenRegions(const CellArray& heights);
+// The same regions, numbered from 0 in the order their first cells come
+// row by row; -1 on pillars. Returns how many there are.
+int LabelOpenRegions(const CellArray& heights, CellArray& region);
 
 }  // namespace shelfy

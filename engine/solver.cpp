@@ -71,7 +71,36 @@ struct BestFirstRun {
     return table.BytesAfter(more) + (n > depth.capacity() ? 2 * n : depth.capacity()) * sizeof(std::uint16_t) +
            2 * open.Bytes();
   }
+  bool Prune();
 };
+
+// A full search keeps its best waiting positions, as many as an eighth of
+// all it holds, with the ways to them, and goes on from there; false when
+// those ways alone would fill more than half of it.
+bool BestFirstRun::Prune() {
+  const std::size_t size = table.Size();
+  std::vector<std::int32_t> index(size, -1);
+  std::vector<std::pair<std::size_t, std::int32_t>> waiting;
+  std::size_t kept = 0;
+  open.Visit([&](std::size_t priority, std::int32_t node) {
+    waiting.emplace_back(priority, node);
+    for (std::int32_t i = node; i >= 0 && index[static_cast<std::size_t>(i)] < 0; i = table[i].parent) {
+      index[static_cast<std::size_t>(i)] = 0;
+      ++kept;
+    }
+    return kept * 8 < size;
+  });
+  if (kept * 2 > size) return false;
+  table.Keep(index);
+  std::size_t d = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (index[i] >= 0) depth[d++] = depth[i];
+  }
+  depth.resize(d);
+  open.Clear();
+  for (const auto& [priority, node] : waiting) open.Push(priority, index[static_cast<std::size_t>(node)]);
+  return true;
+}
 
 // kShallow: nothing within the depth limit, which left positions unexpanded.
 enum class Stage { kFound, kExhausted, kShallow, kStopped };
@@ -105,6 +134,8 @@ class Planner {
   SolverRules m_rules;
   SolverBudget m_budget;
   Clock::time_point m_start;
+  Clock::time_point m_lastLook = m_start;
+  Clock::duration m_longestGap{};
   std::int64_t m_nodes = 0;
   bool m_stopped = false;
   NodeTable m_table;
@@ -128,10 +159,18 @@ bool Planner::Stop() {
   if (m_nodes >= m_budget.maxNodes) return m_stopped = true;
   if ((m_nodes & 255) == 0) {
     if (m_budget.cancel && m_budget.cancel->load(std::memory_order_relaxed)) return m_stopped = true;
-    if (m_budget.maxTime.count() > 0 && Clock::now() - m_start >= m_budget.maxTime) return m_stopped = true;
+    if (m_budget.maxTime.count() > 0) {
+      // Between two looks at the clock a table may grow, which copies all of
+      // it; the next growth may take twice the longest wait so far, and
+      // freeing the tables at the end about as long again. Both must fit.
+      const Clock::time_point now = Clock::now();
+      m_longestGap = std::max(m_longestGap, now - m_lastLook);
+      m_lastLook = now;
+      if (now - m_start + 2 * m_longestGap >= m_budget.maxTime) return m_stopped = true;
+    }
     std::size_t bytes = m_table.Bytes() + m_layer.Bytes();
     for (const BestFirstRun& run : m_runs) bytes += run.Bytes();
-    if (bytes > m_budget.maxMemoryBytes) return m_stopped = true;
+    if (bytes > TableAllowance(m_budget)) return m_stopped = true;
   }
   return false;
 }
@@ -265,8 +304,9 @@ Stage Planner::Beam(const CellArray& root, std::uint32_t draws, std::size_t widt
 
 // Best-first search on the weighted score plus a weight per move made: a
 // weighted A*. It goes on for cap more positions; its open list keeps every
-// position generated, and when it has filled its share of memory it starts
-// over with other tie-breaks.
+// position generated; when it has filled its share of memory it keeps its
+// best waiting positions, or starts over with other tie-breaks where those
+// would not leave room.
 Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t draws, std::int64_t cap) {
   const std::int64_t stopAt = std::min(m_budget.maxNodes, m_nodes + cap);
   std::size_t others = 0;
@@ -280,14 +320,22 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     run.open.Push(static_cast<std::size_t>(f) * 4 + tie, node);
   };
   bool full = false;
+  // When room was last made; full again before a new position, the run
+  // cannot go on within its share this turn.
+  std::int64_t roomAt = -1;
   while (!m_stopped && m_nodes < stopAt) {
     if (run.started && run.open.Empty()) {
       // Seen through up to the plan limit; the next turn starts over.
       run.started = false;
       return Stage::kShallow;
     }
+    if (full && run.Prune()) {
+      full = false;
+      roomAt = m_nodes;
+    }
     if (!run.started || full) {
       if (full) run.salt = Mix(run.salt + 1);
+      roomAt = m_nodes;
       run.started = true;
       full = false;
       run.table.Clear();
@@ -302,7 +350,13 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
     const Key key = run.table[parent].key;
     const Gathered how =
         Gather(key, stopAt, memory, [&](std::size_t n) { return run.BytesAfter(n); }, {&run.table, nullptr});
-    if (how == Gathered::kFull) full = true;
+    if (how == Gathered::kFull) {
+      if (roomAt == m_nodes) {
+        run.open.Push(0, parent);
+        return Stage::kShallow;
+      }
+      full = true;
+    }
     for (const Child& ch : m_batch) {
       const std::int32_t c = run.table.Insert(ch.key, ch.hash, parent, ch.from, ch.to);
       if (c < 0) continue;
@@ -314,8 +368,9 @@ Stage Planner::BestFirst(BestFirstRun& run, const CellArray& root, std::uint32_t
       push(c, ch.hash, ch.score);
     }
     if (m_foundNode >= 0) return Stage::kFound;
-    // A position cut short by the cap or the budget goes back on the list.
-    if (how == Gathered::kCut) run.open.Push(0, parent);
+    // A position cut short by the cap, the budget or the memory goes back on
+    // the list.
+    if (how != Gathered::kAll) run.open.Push(0, parent);
   }
   return m_stopped ? Stage::kStopped : Stage::kShallow;
 }

@@ -31,7 +31,7 @@ struct SolverBudget {
   std::int64_t maxNodes = 20'000'000;
   // Zero means no limit.
   std::chrono::milliseconds maxTime{1000};
-  std::size_t maxMemoryBytes = std::size_t{512} << 20;
+  std::size_t maxMemoryBytes = std::size_t{128} << 20;
   // Positions spent looking for a shorter sequence once one is found, as a
   // multiple of those spent finding it; 0 answers with the first.
   int polish = 4;

@@ -16,6 +16,26 @@ void NodeTable::Clear() {
   m_slots.assign(1024, 0);
 }
 
+void NodeTable::Keep(std::vector<std::int32_t>& index) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    if (index[i] < 0) continue;
+    Node n = m_nodes[i];
+    if (n.parent >= 0) n.parent = index[static_cast<std::size_t>(n.parent)];
+    index[i] = static_cast<std::int32_t>(kept);
+    m_nodes[kept++] = n;
+  }
+  m_nodes.resize(kept);
+  std::fill(m_slots.begin(), m_slots.end(), 0);
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t n = 0; n < m_nodes.size(); ++n) {
+    const std::uint64_t h = Hash(m_nodes[n].key);
+    std::size_t i = h & mask;
+    while (m_slots[i] != 0) i = (i + 1) & mask;
+    m_slots[i] = (h & ~std::uint64_t{0xffffffff}) | (static_cast<std::uint64_t>(n) + 1);
+  }
+}
+
 std::size_t NodeTable::BytesAfter(std::size_t more) const {
   const std::size_t n = m_nodes.size() + more;
   const std::size_t nodes = n > m_nodes.capacity() ? 2 * std::max(n, m_nodes.capacity()) : m_nodes.capacity();

@@ -73,6 +73,11 @@ struct Node {
 class NodeTable {
  public:
   void Clear();
+  // Keeps the nodes whose entry in `index` is not negative, in their order,
+  // and writes their new indices there; a kept node's parent must be kept.
+  // The memory stays with the table for the nodes to come.
+  void Keep(std::vector<std::int32_t>& index);
+  std::size_t Size() const { return m_nodes.size(); }
   // Index of the new node, or -1 when the position is known already.
   std::int32_t Insert(const Key& key, std::int32_t parent, int from, int to) {
     return Insert(key, Hash(key), parent, from, to);
@@ -163,6 +168,16 @@ class BucketQueue {
   }
   void Clear();
   bool Empty() const { return m_waiting == 0; }
+  // Calls f(priority, node) in the order Pop would give them until it returns false.
+  template <class F>
+  void Visit(F&& f) const {
+    for (std::size_t p = m_lowest; p < m_buckets.size(); ++p) {
+      const auto& bucket = m_buckets[p];
+      for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
+        if (!f(p, *it)) return;
+      }
+    }
+  }
   // Counted as the buckets grow; a look at the memory allows for each of
   // them doubling.
   std::size_t Bytes() const { return m_bytes; }
@@ -177,17 +192,26 @@ class BucketQueue {
 // The memory budget. The beams' or breadth-first search's table and the
 // beams' layer may each fill one share of it, and give up their turn when
 // they do; the best-first searches share the rest but two, and one that finds
-// none left starts over with other tie-breaks.
+// none left keeps only its best waiting positions.
 inline constexpr std::size_t kMemoryShare = 5;
+// One part in this many is left to what passes through the stages beside the
+// tables: a batch of children, a beam's candidates, the index a full search
+// is pruned with.
+inline constexpr std::size_t kMemoryReserve = 10;
 // Positions between two looks at the memory a stage holds; a look allows for
 // twice as many new ones, a batch of children included.
 inline constexpr std::int64_t kMemoryCheck = 1024;
 
-inline std::size_t StageAllowance(const SolverBudget& budget) { return budget.maxMemoryBytes / kMemoryShare; }
+// What the tables of all stages may hold together.
+inline std::size_t TableAllowance(const SolverBudget& budget) {
+  return budget.maxMemoryBytes - budget.maxMemoryBytes / kMemoryReserve;
+}
+
+inline std::size_t StageAllowance(const SolverBudget& budget) { return TableAllowance(budget) / kMemoryShare; }
 
 // What one best-first search may hold while the others hold `others`.
 inline std::size_t BestFirstAllowance(const SolverBudget& budget, std::size_t others) {
-  const std::size_t shared = budget.maxMemoryBytes / kMemoryShare * (kMemoryShare - 2);
+  const std::size_t shared = TableAllowance(budget) / kMemoryShare * (kMemoryShare - 2);
   return shared > others ? shared - others : 0;
 }
 

@@ -25,17 +25,26 @@ SolverRules::SolverRules(const CellArray& target, const Random& generator)
 }
 
 std::optional<SolveAnswer> SolverRules::Unplayable(const CellArray& heights) const {
-  int books = 0;
-  int wanted = 0;
+  // A book leaves its region of open cells neither by a move (a pillar
+  // between two cells in line fails the walk) nor by a chain step (a shape's
+  // four cells are open and side by side), so each region keeps its count.
+  CellArray region{};
+  const int regions = LabelOpenRegions(heights, region);
+  std::array<int, kCellCount> books{};
+  std::array<int, kCellCount> wanted{};
   for (int i = 0; i < kCellCount; ++i) {
     const int v = heights[static_cast<std::size_t>(i)];
     const int t = m_target[static_cast<std::size_t>(i)];
     if (v != kPillar && (v < 0 || v > kMaxHeight)) return SolveAnswer::kUnknown;
     if ((v == kPillar) != (t == kPillar) || (t != kPillar && (t < 0 || t > kMaxHeight))) return SolveAnswer::kCannot;
-    if (v > 0) books += v;
-    if (t > 0) wanted += t;
+    const int r = region[static_cast<std::size_t>(i)];
+    if (r < 0) continue;
+    books[static_cast<std::size_t>(r)] += v;
+    wanted[static_cast<std::size_t>(r)] += t;
   }
-  if (books != wanted) return SolveAnswer::kCannot;
+  for (int r = 0; r < regions; ++r) {
+    if (books[static_cast<std::size_t>(r)] != wanted[static_cast<std::size_t>(r)]) return SolveAnswer::kCannot;
+  }
   return std::nullopt;
 }
 

@@ -51,9 +51,10 @@ class SolverRules {
  public:
   SolverRules(const CellArray& target, const Random& generator);
 
-  // kUnknown for heights no game holds, kCannot for a board whose book count
-  // or pillars differ from the target's: books stay on the board and pillars
-  // stay put, so it never matches.
+  // kUnknown for heights no game holds, kCannot for a board whose pillars
+  // differ from the target's or one of whose regions of open cells holds
+  // another number of books than the target asks there: pillars stay put and
+  // books stay in their region, so it never matches.
   std::optional<SolveAnswer> Unplayable(const CellArray& heights) const;
 
   // The position play starts from and the draws its chains spent: shapes

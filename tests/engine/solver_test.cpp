@@ -2,6 +2,7 @@
 // game and against a plain exhaustive search that plays the game itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <utility>
@@ -167,6 +168,170 @@ TEST(Solver, ProvesHopelessBoards) {
   }
 }
 
+// A region walled off by pillars (and the edge) keeps its books: when one
+// holds more or fewer than its cells want, the board is hopeless, and the
+// answer comes before any search, here with a single position to spend.
+TEST(Solver, AWalledRegionOutOfBalanceIsHopelessAtOnce) {
+  const Hopeless cases[] = {
+      {"3 books closed in by three pillars and the edge",
+       Board({4, P, 3, P, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 5, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4})},
+      {"5 in a corner behind two pillars",
+       Board({5, P, 4, 4, 4, 4,  //
+              P, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 3, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4})},
+      {"a column of pillars, 5 on one side and 3 on the other",
+       Board({4, 4, P, 4, 4, 4,  //
+              4, 5, P, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, 4, P, 4, 3, 4,  //
+              4, 4, P, 4, 4, 4})},
+      {"a row of pillars, the books spread over both sides",
+       Board({5, 5, 4, 4, 4, 4,  //
+              4, 4, 4, 3, 4, 4,  //
+              P, P, P, P, P, P,  //
+              4, 4, 3, 4, 4, 4,  //
+              4, 3, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4})},
+      {"a ring of pillars round a square one book short",
+       Board({4, 4, 4, 4, 4, 4,  //
+              4, P, P, P, P, 4,  //
+              4, P, 3, 4, P, 4,  //
+              4, P, 4, 4, P, 5,  //
+              4, P, P, P, P, 4,  //
+              4, 4, 4, 4, 4, 4})},
+      {"a cell that touches the rest only at its corners",
+       Board({4, 4, 4, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, P, 6, P, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, 4, 4, 4, 3, 3,  //
+              4, 4, 4, 4, 4, 4})},
+  };
+  for (const Hopeless& c : cases) {
+    ASSERT_GE(CountOpenRegions(c.heights), 2) << c.name;
+    const SolveResult r = Solve(c.heights, TargetOf(c.heights), Random(1), Nodes(1));
+    EXPECT_EQ(r.answer, SolveAnswer::kCannot) << c.name;
+    EXPECT_EQ(r.nodes, 0) << c.name;
+  }
+}
+
+// Walled regions that each hold what their cells want are no reason to give
+// up: these clear, and the moves replay.
+TEST(Solver, WalledRegionsInBalanceStillClear) {
+  struct Case {
+    const char* name;
+    CellArray heights;
+  };
+  const Case cases[] = {
+      {"a column of pillars, 5 and 3 on the same side",
+       Board({4, 4, P, 4, 4, 4,  //
+              4, 5, P, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              3, 4, P, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4,  //
+              4, 4, P, 4, 4, 4})},
+      {"each side of a row of pillars one move from flat",
+       Board({5, 3, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              P, P, P, P, P, P,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 6, 2, 4,  //
+              4, 4, 4, 4, 4, 4})},
+      {"a square inside a ring of pillars, rough but whole",
+       Board({4, 4, 4, 4, 4, 4,  //
+              4, P, P, P, P, 4,  //
+              4, P, 6, 2, P, 4,  //
+              4, P, 3, 5, P, 4,  //
+              4, P, P, P, P, 4,  //
+              4, 3, 4, 4, 4, 5})},
+      {"a lone cell already at its height",
+       Board({4, P, 5, 4, 4, 4,  //
+              P, 4, 3, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4,  //
+              4, 4, 4, 4, 4, 4})},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GE(CountOpenRegions(c.heights), 2) << c.name;
+    HeadlessGame g(3);
+    StartBeginner(g, c.heights);
+    const SolveResult r = SolveInPlay(g, Nodes(2'000'000));
+    ASSERT_EQ(r.answer, SolveAnswer::kCleared) << c.name;
+    EXPECT_TRUE(PlaysToClear(g, r.moves)) << c.name;
+  }
+}
+
+// What the proof rests on, checked against the engine itself: whatever is
+// played, moves along lines and chain steps included, no book crosses from
+// one region to another.
+TEST(Solver, NoBookLeavesItsRegionInPlay) {
+  const CellArray boards[] = {
+      Board({2, 6, P, 4, 5, 3,  //
+             4, 4, P, 6, 2, 4,  //
+             3, 5, P, 4, 4, 4,  //
+             P, P, P, 2, 2, 6,  //
+             4, 6, 2, P, 6, 4,  //
+             2, 4, 4, P, 2, 4}),
+      Board({5, 5, 3, 3, 4, 4,  //
+             P, 4, P, 4, P, 6,  //
+             2, 6, 3, 5, 4, 2,  //
+             P, P, P, P, P, P,  //
+             3, 3, 5, 5, 4, 4,  //
+             6, 2, 4, 4, 2, 6}),
+      Board({4, 4, 4, 4, 4, 4,  //
+             4, P, P, P, P, 4,  //
+             6, P, 2, 6, P, 2,  //
+             4, P, 6, 2, P, 4,  //
+             3, P, P, P, P, 5,  //
+             5, 3, 3, 5, 5, 3}),
+  };
+  Random pick(2024);
+  int chainSteps = 0;
+  int lineMoves = 0;
+  for (const CellArray& board : boards) {
+    HeadlessGame g(17);
+    StartBeginner(g, board);
+    CellArray region{};
+    const int regions = LabelOpenRegions(board, region);
+    ASSERT_GE(regions, 2);
+    const auto booksPerRegion = [&](const CellArray& h) {
+      std::vector<int> books(static_cast<std::size_t>(regions), 0);
+      for (int i = 0; i < kCellCount; ++i) {
+        if (region[i] >= 0) books[static_cast<std::size_t>(region[i])] += h[i];
+      }
+      return books;
+    };
+    const std::vector<int> start = booksPerRegion(board);
+    for (int move = 0; move < 150 && !g.m_finished; ++move) {
+      std::vector<SolverMove> legal;
+      for (int s = 0; s < kCellCount; ++s) {
+        for (int t = 0; t < kCellCount; ++t) {
+          const SolverMove m{CellPos{s / 6, s % 6}, CellPos{t / 6, t % 6}};
+          if (g.Engine().CanMove(m.source, m.target)) legal.push_back(m);
+        }
+      }
+      if (legal.empty()) break;
+      const SolverMove m = legal[static_cast<std::size_t>(pick.Next()) % legal.size()];
+      if (std::abs(m.source.row - m.target.row) + std::abs(m.source.col - m.target.col) > 1) ++lineMoves;
+      Play(g, m);
+      chainSteps += g.State().m_chain;
+      ASSERT_EQ(booksPerRegion(g.State().m_heights), start) << "after move " << move;
+    }
+  }
+  EXPECT_GT(chainSteps, 0) << "the boards should set chains off";
+  EXPECT_GT(lineMoves, 0) << "the boards should allow moves along lines";
+}
+
 // A small board too rough for the breadth-first start: the beams clear it,
 // however narrow beams fare on it first.
 TEST(Solver, BeamsClearASmallRoughBoard) {
@@ -184,14 +349,15 @@ TEST(Solver, BeamsClearASmallRoughBoard) {
 }
 
 // Too rough for the breadth-first start and too wide for a narrow beam to see
-// all of it: an island of 8 1 that can never move beside a block one book
-// short. The search goes on until it has seen every position.
+// all of it: an island of 8 0 that can never move beside a block that could
+// level itself. Each region holds what it wants, so only the search can tell;
+// it goes on until it has seen every position.
 TEST(Solver, ProvesAHopelessRoughBoardPastTheBeams) {
   CellArray b{};
   b.fill(kPillar);
   b[CellIndex(0, 0)] = 8;
-  b[CellIndex(0, 1)] = 1;
-  const int block[] = {4, 4, 4, 4, 4, 3};
+  b[CellIndex(0, 1)] = 0;
+  const int block[] = {6, 2, 4, 4, 5, 3};
   for (int i = 0; i < 6; ++i) b[CellIndex(3 + i / 3, 2 + i % 3)] = block[i];
   const SolveResult r = Solve(b, TargetOf(b), Random(1), Nodes(5'000'000));
   EXPECT_EQ(r.answer, SolveAnswer::kCannot);
@@ -212,15 +378,35 @@ TEST(Solver, SaysUnknownWhenTheBudgetRunsOut) {
   EXPECT_EQ(cramped.answer, SolveAnswer::kUnknown) << "the memory bound holds the search";
   EXPECT_LT(cramped.nodes, 1000);
 
-  // A small hopeless board is not proved so within a tiny budget either.
-  CellArray split{};
-  split.fill(kPillar);
-  split[CellIndex(0, 0)] = 5;
-  split[CellIndex(0, 1)] = 4;
-  split[CellIndex(5, 4)] = 3;
-  split[CellIndex(5, 5)] = 4;
-  EXPECT_EQ(Solve(split, TargetOf(split), Random(1), Nodes(1)).answer, SolveAnswer::kUnknown);
-  EXPECT_EQ(Solve(split, TargetOf(split), Random(1), Nodes(100)).answer, SolveAnswer::kCannot);
+  // A small hopeless board that takes a search is not proved so within a
+  // tiny budget either.
+  CellArray corridor{};
+  corridor.fill(kPillar);
+  corridor[CellIndex(0, 0)] = 6;
+  corridor[CellIndex(0, 1)] = 2;
+  corridor[CellIndex(0, 2)] = 4;
+  EXPECT_EQ(Solve(corridor, TargetOf(corridor), Random(1), Nodes(1)).answer, SolveAnswer::kUnknown);
+  EXPECT_EQ(Solve(corridor, TargetOf(corridor), Random(1), Nodes(100)).answer, SolveAnswer::kCannot);
+}
+
+// A memory budget far below what the search would take: the best-first
+// searches fill it again and again, keep a part of what they hold and go on;
+// the search ends within its positions, and an answer found on the way
+// replays.
+TEST(Solver, ATinyMemoryBudgetStillEndsAndAnswersTruly) {
+  for (std::uint32_t seed : {1u, 2u}) {
+    HeadlessGame g(seed);
+    DealBeginner(g);
+    SolverBudget budget = Nodes(3'000'000);
+    budget.maxMemoryBytes = std::size_t{1} << 20;
+    budget.polish = 0;
+    const SolveResult r = SolveInPlay(g, budget);
+    EXPECT_LE(r.nodes, budget.maxNodes) << "seed " << seed;
+    if (seed == 2) {
+      ASSERT_EQ(r.answer, SolveAnswer::kCleared) << "seed " << seed;
+      EXPECT_TRUE(PlaysToClear(g, r.moves)) << "seed " << seed;
+    }
+  }
 }
 
 TEST(Solver, StopsWhenCancelled) {

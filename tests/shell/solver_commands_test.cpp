@@ -272,6 +272,15 @@ TEST_F(SolverCommandsTest, CheckWorksOnTheBoardOfTheRealEditor) {
   EXPECT_EQ(Check(FlatWith({}), Nodes(1000)), QString::fromUtf8(texts::kAlreadyCleared));
 }
 
+// A column of pillars with a book too many on one side and one too few on
+// the other: the check says at once, within a single position, that the
+// problem cannot be solved.
+TEST_F(SolverCommandsTest, CheckProvesAWalledBoardHopelessAtOnce) {
+  CellArray walled = FlatWith({{1, 1, 5}, {4, 4, 3}});
+  for (int row = 0; row < kBoardSide; ++row) walled[CellIndex(row, 2)] = kPillar;
+  EXPECT_EQ(Check(walled, Nodes(1)), QString::fromUtf8(texts::kUnsolvable));
+}
+
 TEST_F(SolverCommandsTest, LongCheckShowsItsDialogAfterHalfASecondAndCancels) {
   State().m_editMode = 1;
   // A rough board and a search told to shorten its answer for ever.
