@@ -5,7 +5,9 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "collection_copy.h"
 #include "command_line.h"
@@ -174,9 +176,14 @@ int RunShelfy(int argc, char** argv) {
     }
   }
 
-  StartupWork work;
+  // Qt's own option names a platform theme.
+  const bool themeAskedFor = std::any_of(line.arguments.begin(), line.arguments.end(), [](const char* argument) {
+    return argument && (std::strcmp(argument, "-platformtheme") == 0 || std::strcmp(argument, "--platformtheme") == 0);
+  });
+  StartupWork work(StartupJobs::ForTheGame(), FontConfigurationBesideApplication(themeAskedFor));
   CShelfyApp app(argc, argv, std::move(instance));
   work.ApplicationReady();
+  work.BeforeFirstText();
   const int status = app.InitInstance() ? app.exec() : 1;
   // Its threads use the application object.
   work.Finish();
