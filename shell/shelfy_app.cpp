@@ -80,7 +80,7 @@ CShelfyApp::~CShelfyApp() {
   m_instance.reset();
 }
 
-bool CShelfyApp::InitInstance() {
+bool CShelfyApp::InitInstance(const std::function<void()>& beforeShow) {
   // The single-instance check ran before this object existed (RunShelfy).
   // The settings store is rooted at the company key.
   setOrganizationName(QString::fromLatin1(kCompanyName));
@@ -100,6 +100,7 @@ bool CShelfyApp::InitInstance() {
   QWidget* view = &m_mainFrame->View();
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
   StampFirstPaint(view);
+  if (beforeShow) beforeShow();
   m_mainFrame->show();
   return true;
 }
@@ -184,7 +185,11 @@ int RunShelfy(int argc, char** argv) {
   CShelfyApp app(argc, argv, std::move(instance));
   work.ApplicationReady();
   work.BeforeFirstText();
-  const int status = app.InitInstance() ? app.exec() : 1;
+  // The start-up threads are done before the window shows: a display lost
+  // from then on ends the process through exit(), and a thread still inside
+  // Qt would find Qt's data destroyed under it. By then the window's first
+  // text and first button have waited for them anyway.
+  const int status = app.InitInstance([&work] { work.Finish(); }) ? app.exec() : 1;
   // Its threads use the application object.
   work.Finish();
   return status;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "main_frame.h"
 #include "shelfy_app.h"
 #include "single_instance.h"
 
@@ -19,6 +20,23 @@ TEST(ShelfyApp, QtsOwnButtonsSpeakJapaneseBeforeAnyWindow) {
                   QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
   EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+}
+
+TEST(ShelfyApp, WorkBeforeTheWindowShowsRunsOnceWithTheWindowBuiltAndHidden) {
+  static int argc = 1;
+  static char name[] = "shelfy";
+  static char* argv[] = {name, nullptr};
+  CShelfyApp app(argc, argv);
+  int calls = 0;
+  bool builtAndHidden = false;
+  ASSERT_TRUE(app.InitInstance([&] {
+    ++calls;
+    builtAndHidden = app.MainFrame() && !app.MainFrame()->isVisible();
+  }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(builtAndHidden);
+  ASSERT_NE(app.MainFrame(), nullptr);
+  EXPECT_TRUE(app.MainFrame()->isVisible());
 }
 
 }  // namespace
