@@ -2,7 +2,8 @@
 // minimal Qt window, started alternately under the same conditions.
 //   shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH] [--baseline PATH]
 // --baseline times another build of the game in the same alternation, for a
-// before-and-after figure from one run.
+// before-and-after figure from one run (the minimal window then starts
+// twice as often).
 // Both programs run with one private home folder shared by all runs (so the
 // game's first-start work is done in the warm-up) and the platform of the
 // environment, offscreen when there is no display.
@@ -128,9 +129,13 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Each game start follows a start of the minimal window: a start right
+  // after another game's is slower, as that game's leftovers still settle.
+  std::vector<Series*> round{&game, &minimal};
+  if (!baseline.program.isEmpty()) round = {&game, &minimal, &baseline, &minimal};
   for (int i = 0; i < runs; ++i) {
     // Alternate, so drifts of the machine hit both alike.
-    for (Series* s : all) {
+    for (Series* s : round) {
       const double ms = TimeOneStart(s->program, environment, stamp);
       if (ms < 0) {
         std::fprintf(stderr, "%s did not report its first paint\n", qPrintable(s->program));
