@@ -80,7 +80,7 @@ CShelfyApp::~CShelfyApp() {
   m_instance.reset();
 }
 
-bool CShelfyApp::InitInstance(const std::function<void()>& beforeShow) {
+bool CShelfyApp::InitInstance(const std::function<void()>& shown) {
   // The single-instance check ran before this object existed (RunShelfy).
   // The settings store is rooted at the company key.
   setOrganizationName(QString::fromLatin1(kCompanyName));
@@ -100,8 +100,8 @@ bool CShelfyApp::InitInstance(const std::function<void()>& beforeShow) {
   QWidget* view = &m_mainFrame->View();
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
   StampFirstPaint(view);
-  if (beforeShow) beforeShow();
   m_mainFrame->show();
+  if (shown) shown();
   return true;
 }
 
@@ -185,10 +185,10 @@ int RunShelfy(int argc, char** argv) {
   CShelfyApp app(argc, argv, std::move(instance));
   work.ApplicationReady();
   work.BeforeFirstText();
-  // The start-up threads are done before the window shows: a display lost
-  // from then on ends the process through exit(), and a thread still inside
-  // Qt would find Qt's data destroyed under it. By then the window's first
-  // text and first button have waited for them anyway.
+  // The start-up threads are done before the first event is handled: a
+  // display lost from then on ends the process through exit(), and a thread
+  // still inside Qt would find Qt's data destroyed under it. Waiting for them
+  // after the window shows overlaps the wait with the window manager's.
   const int status = app.InitInstance([&work] { work.Finish(); }) ? app.exec() : 1;
   // Its threads use the application object.
   work.Finish();

@@ -25,9 +25,9 @@ class CShelfyApp : public QApplication {
 
   // Creates frame, view and the first game and shows the window; once it is
   // on the screen, later starts find it and the file type is registered.
-  // `beforeShow` runs once, with the window built and not yet shown.
-  // False ends the process.
-  bool InitInstance(const std::function<void()>& beforeShow = {});
+  // `shown` runs once, right after the window is shown and before any
+  // event is handled. False ends the process.
+  bool InitInstance(const std::function<void()>& shown = {});
 
   PictureSets& Pictures() { return m_pictures; }
   CMainFrame* MainFrame() { return m_mainFrame.get(); }

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "main_frame.h"
 #include "shelfy_app.h"
@@ -22,21 +23,21 @@ TEST(ShelfyApp, QtsOwnButtonsSpeakJapaneseBeforeAnyWindow) {
   EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
 }
 
-TEST(ShelfyApp, WorkBeforeTheWindowShowsRunsOnceWithTheWindowBuiltAndHidden) {
+TEST(ShelfyApp, WorkAfterTheWindowShowsRunsOnceBeforeAnyEventIsHandled) {
   static int argc = 1;
   static char name[] = "shelfy";
   static char* argv[] = {name, nullptr};
   CShelfyApp app(argc, argv);
+  bool eventHandled = false;
+  QTimer::singleShot(0, &app, [&eventHandled] { eventHandled = true; });
   int calls = 0;
-  bool builtAndHidden = false;
+  bool shownAndNothingHandled = false;
   ASSERT_TRUE(app.InitInstance([&] {
     ++calls;
-    builtAndHidden = app.MainFrame() && !app.MainFrame()->isVisible();
+    shownAndNothingHandled = app.MainFrame() && app.MainFrame()->isVisible() && !eventHandled;
   }));
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(builtAndHidden);
-  ASSERT_NE(app.MainFrame(), nullptr);
-  EXPECT_TRUE(app.MainFrame()->isVisible());
+  EXPECT_TRUE(shownAndNothingHandled);
 }
 
 }  // namespace
