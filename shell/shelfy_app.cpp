@@ -5,7 +5,9 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "collection_copy.h"
 #include "command_line.h"
@@ -78,7 +80,7 @@ CShelfyApp::~CShelfyApp() {
   m_instance.reset();
 }
 
-bool CShelfyApp::InitInstance() {
+bool CShelfyApp::InitInstance(const std::function<void()>& shown) {
   // The single-instance check ran before this object existed (RunShelfy).
   // The settings store is rooted at the company key.
   setOrganizationName(QString::fromLatin1(kCompanyName));
@@ -99,6 +101,7 @@ bool CShelfyApp::InitInstance() {
   AfterFirstPaint(view, [this] { OnFirstWindowShown(); });
   StampFirstPaint(view);
   m_mainFrame->show();
+  if (shown) shown();
   return true;
 }
 
@@ -174,10 +177,19 @@ int RunShelfy(int argc, char** argv) {
     }
   }
 
-  StartupWork work;
+  // Qt's own option names a platform theme.
+  const bool themeAskedFor = std::any_of(line.arguments.begin(), line.arguments.end(), [](const char* argument) {
+    return argument && (std::strcmp(argument, "-platformtheme") == 0 || std::strcmp(argument, "--platformtheme") == 0);
+  });
+  StartupWork work(StartupJobs::ForTheGame(), FontConfigurationBesideApplication(themeAskedFor));
   CShelfyApp app(argc, argv, std::move(instance));
   work.ApplicationReady();
-  const int status = app.InitInstance() ? app.exec() : 1;
+  work.BeforeFirstText();
+  // The start-up threads are done before the first event is handled: a
+  // display lost from then on ends the process through exit(), and a thread
+  // still inside Qt would find Qt's data destroyed under it. Waiting for them
+  // after the window shows overlaps the wait with the window manager's.
+  const int status = app.InitInstance([&work] { work.Finish(); }) ? app.exec() : 1;
   // Its threads use the application object.
   work.Finish();
   return status;

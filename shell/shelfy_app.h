@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 #include "picture_sets.h"
@@ -24,8 +25,9 @@ class CShelfyApp : public QApplication {
 
   // Creates frame, view and the first game and shows the window; once it is
   // on the screen, later starts find it and the file type is registered.
-  // False ends the process.
-  bool InitInstance();
+  // `shown` runs once, right after the window is shown and before any
+  // event is handled. False ends the process.
+  bool InitInstance(const std::function<void()>& shown = {});
 
   PictureSets& Pictures() { return m_pictures; }
   CMainFrame* MainFrame() { return m_mainFrame.get(); }

@@ -1,6 +1,9 @@
 // Time from start to the first window on the screen, for the game and for a
 // minimal Qt window, started alternately under the same conditions.
-//   shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH]
+//   shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH] [--baseline PATH]
+// --baseline times another build of the game in the same alternation, for a
+// before-and-after figure from one run (the minimal window then starts
+// twice as often).
 // Both programs run with one private home folder shared by all runs (so the
 // game's first-start work is done in the warm-up) and the platform of the
 // environment, offscreen when there is no display.
@@ -75,14 +78,16 @@ int main(int argc, char** argv) {
   QString music = QStringLiteral("on");
   Series game{"shelfy", here + QStringLiteral("/shelfy"), {}};
   Series minimal{"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}};
+  Series baseline{"baseline game", QString(), {}};
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == QStringLiteral("--runs")) runs = std::max(1, args[i + 1].toInt());
     else if (args[i] == QStringLiteral("--game")) game.program = args[i + 1];
     else if (args[i] == QStringLiteral("--minimal")) minimal.program = args[i + 1];
+    else if (args[i] == QStringLiteral("--baseline")) baseline.program = args[i + 1];
     else if (args[i] == QStringLiteral("--music") && (args[i + 1] == "on" || args[i + 1] == "off")) music = args[i + 1];
     else {
-      std::fprintf(stderr, "usage: shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH]\n");
+      std::fprintf(stderr, "usage: shelfy-startup-bench [--runs N] [--music on|off] [--game PATH] [--minimal PATH] [--baseline PATH]\n");
       return 2;
     }
   }
@@ -112,9 +117,11 @@ int main(int argc, char** argv) {
   const QString stamp = home.path() + QStringLiteral("/stamp");
   environment.insert(QString::fromLatin1(shelfy::kFirstPaintStampVariable), stamp);
 
+  std::vector<Series*> all{&game, &minimal};
+  if (!baseline.program.isEmpty()) all.push_back(&baseline);
   // Warm-up: disk caches, and the game's first-start work (its settings
   // file) that later starts do not repeat.
-  for (Series* s : {&game, &minimal}) {
+  for (Series* s : all) {
     for (int i = 0; i < 2; ++i) {
       if (TimeOneStart(s->program, environment, stamp) < 0) {
         std::fprintf(stderr, "%s did not report its first paint\n", qPrintable(s->program));
@@ -122,9 +129,13 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Each game start follows a start of the minimal window: a start right
+  // after another game's is slower, as that game's leftovers still settle.
+  std::vector<Series*> round{&game, &minimal};
+  if (!baseline.program.isEmpty()) round = {&game, &minimal, &baseline, &minimal};
   for (int i = 0; i < runs; ++i) {
     // Alternate, so drifts of the machine hit both alike.
-    for (Series* s : {&game, &minimal}) {
+    for (Series* s : round) {
       const double ms = TimeOneStart(s->program, environment, stamp);
       if (ms < 0) {
         std::fprintf(stderr, "%s did not report its first paint\n", qPrintable(s->program));
@@ -137,10 +148,13 @@ int main(int argc, char** argv) {
   std::printf("platform: %s, music %s, %d runs each\n",
               qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))),
               qPrintable(music), runs);
-  for (const Series* s : {&game, &minimal}) {
+  for (const Series* s : all) {
     std::printf("%-18s median %7.2f ms   mean %7.2f ms   min %7.2f ms\n", s->name, s->Median(), s->Mean(), s->Min());
   }
   const double ratio = minimal.Median() > 0 ? game.Median() / minimal.Median() : 0.0;
   std::printf("ratio (median): %.2f x (goal: at most 1.30 x)\n", ratio);
+  if (!baseline.program.isEmpty() && minimal.Median() > 0) {
+    std::printf("baseline ratio (median): %.2f x\n", baseline.Median() / minimal.Median());
+  }
   return 0;
 }
