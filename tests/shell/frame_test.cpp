@@ -94,6 +94,42 @@ TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
   EXPECT_FALSE(clock.IsStarted());
 }
 
+TEST(GameClockTest, QuietTicksAreSleptThroughAndRunBeforeAnyEventOrPause) {
+  test::App();
+  GameClock clock;
+  int ticks = 0;
+  QObject::connect(&clock, &GameClock::Tick, [&] { ++ticks; });
+  int quiet = 100000;
+  int asked = 0;
+  clock.SetQuietTicks([&](int limit) { return ++asked, std::min(quiet, limit); });
+  clock.Start(10);
+  QTest::qWait(300);
+  EXPECT_LE(clock.Wakes(), 2) << "for about 30 quiet ticks";
+  EXPECT_LE(ticks, 2);
+  EXPECT_GE(asked, 1);
+  // Any event of the program first runs every tick that was due.
+  int seenByTheEvent = -1;
+  quiet = 0;  // what the event changes
+  QTimer::singleShot(0, &clock, [&] { seenByTheEvent = ticks; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seenByTheEvent >= 0; }, 5000));
+  EXPECT_GE(seenByTheEvent, 25);
+  // After it the next tick runs at its own time again, not at the end of
+  // the sleep promised before.
+  const int after = ticks;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > after; }, 5000));
+
+  // Pausing runs what was owed and then nothing more.
+  quiet = 100000;
+  clock.Start(10);
+  QTest::qWait(200);
+  const int beforePause = ticks;
+  clock.SetPaused(true);
+  EXPECT_GE(ticks - beforePause, 15);
+  const int paused = ticks;
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, paused);
+}
+
 class FrameTest : public test::ShownFrameTest {
  protected:
   void TearDown() override {
@@ -443,7 +479,14 @@ TEST_F(FrameTest, TheGameTellsTheToolbarOfItsChangesAndTicksAloneTellNothing) {
   const int passes = m_frame->UpdatePasses();
   int ticks = 0;
   QObject::connect(&View().Clock(), &GameClock::Tick, m_frame.get(), [&] { ++ticks; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+  // A waiting game's clock sleeps through the ticks that change nothing; a
+  // look at the game runs them, so each has happened in effect.
+  const int wakes = View().Clock().Wakes();
+  QTest::qWait(1500);
+  const int woken = View().Clock().Wakes() - wakes;
+  (void)View().State();
+  EXPECT_GE(ticks, 10) << "ticks due in 1.5 s";
+  EXPECT_LE(woken, 5) << "wake-ups for " << ticks << " ticks that change nothing";
   QApplication::processEvents();
   EXPECT_EQ(m_frame->UpdatePasses(), passes) << "a waiting game's ticks";
 
