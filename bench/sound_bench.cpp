@@ -5,7 +5,11 @@
 // turns so that drifts of the machine hit all alike. The game's loop is
 // rendered into the bench's own cache folder before the first round.
 //
-//   shelfy-sound-bench [seconds] [rounds]     (default 20 s, 3 rounds)
+//   shelfy-sound-bench [seconds] [rounds] [folder]   (default 20 s, 3 rounds)
+//
+// With a folder holding another build's shelfy, that game is measured in
+// the same rounds, for a before and after on one machine. Wake-ups are the
+// voluntary context switches of all the game's threads while it waits.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,9 +170,24 @@ double CpuNs(qint64 pid) {
   return total;
 }
 
+// Times all the process's threads have gone to sleep so far.
+double Wakes(qint64 pid) {
+  double total = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toDouble();
+    }
+  }
+  return total;
+}
+
 struct Figures {
   double cpuPercent = -1;
   double peakMb = -1;
+  double wakesPerSecond = -1;
 };
 
 // Starts the program, lets it settle, then measures it for `seconds` and ends it.
@@ -182,11 +201,12 @@ Figures Measure(const QString& program, const QStringList& args, const QProcessE
   Figures f;
   if (!p.waitForStarted()) return f;
   if (!p.waitForFinished(static_cast<int>(settle * 1000))) {
-    const double c0 = CpuNs(p.processId()), w0 = WallSeconds();
+    const double c0 = CpuNs(p.processId()), w0 = WallSeconds(), s0 = Wakes(p.processId());
     p.waitForFinished(static_cast<int>(seconds * 1000));
     if (p.state() == QProcess::Running) {
-      const double c1 = CpuNs(p.processId()), w1 = WallSeconds();
+      const double c1 = CpuNs(p.processId()), w1 = WallSeconds(), s1 = Wakes(p.processId());
       f.cpuPercent = 100.0 * (c1 - c0) / 1e9 / (w1 - w0);
+      f.wakesPerSecond = (s1 - s0) / (w1 - w0);
       f.peakMb = PeakMb(QString::number(p.processId()));
     }
   }
@@ -238,14 +258,19 @@ int Parent(int argc, char** argv) {
     QString program;
     QStringList args;
     int music;  // -1: not the game
-    std::vector<double> cpu, peak;
+    std::vector<double> cpu, peak, wakes;
   };
   std::vector<Subject> subjects{
-      {"plain SDL2_mixer player", self, {QStringLiteral("--child"), QStringLiteral("plain")}, -1, {}, {}},
-      {"game, music on", here + QStringLiteral("/shelfy"), {}, 1, {}, {}},
-      {"game, music off", here + QStringLiteral("/shelfy"), {}, 0, {}, {}},
-      {"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}, -1, {}, {}},
+      {"plain SDL2_mixer player", self, {QStringLiteral("--child"), QStringLiteral("plain")}, -1, {}, {}, {}},
+      {"game, music on", here + QStringLiteral("/shelfy"), {}, 1, {}, {}, {}},
+      {"game, music off", here + QStringLiteral("/shelfy"), {}, 0, {}, {}, {}},
+      {"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}, -1, {}, {}, {}},
   };
+  if (argc > 3) {
+    const QString other = QString::fromLocal8Bit(argv[3]) + QStringLiteral("/shelfy");
+    subjects.push_back({"other build, music on", other, {}, 1, {}, {}, {}});
+    subjects.push_back({"other build, music off", other, {}, 0, {}, {}, {}});
+  }
   constexpr double kSettle = 4.0;
   for (int round = 0; round < rounds; ++round) {
     for (Subject& s : subjects) {
@@ -257,13 +282,15 @@ int Parent(int argc, char** argv) {
       }
       s.cpu.push_back(f.cpuPercent);
       s.peak.push_back(f.peakMb);
+      s.wakes.push_back(f.wakesPerSecond);
     }
   }
 
   std::printf("while a game waits, %.0f s each after %.0f s, %d rounds (median; every round in brackets)\n", seconds, kSettle,
               rounds);
   for (const Subject& s : subjects) {
-    std::printf("  %-24s cpu %5.2f %% of a core  peak %5.1f MB   [", s.name, Median(s.cpu), Median(s.peak));
+    std::printf("  %-24s cpu %5.2f %% of a core  peak %5.1f MB  %6.1f wake-ups/s  [", s.name, Median(s.cpu), Median(s.peak),
+                Median(s.wakes));
     for (std::size_t i = 0; i < s.cpu.size(); ++i) std::printf("%s%.2f %%/%.1f MB", i ? ", " : "", s.cpu[i], s.peak[i]);
     std::printf("]\n");
   }
