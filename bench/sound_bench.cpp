@@ -6,6 +6,7 @@
 // rendered into the bench's own cache folder before the first round.
 //
 //   shelfy-sound-bench [seconds] [rounds] [folder]   (default 20 s, 3 rounds)
+//   shelfy-sound-bench --child effect    (an effect's start on a resting device)
 //
 // With a folder holding another build's shelfy, that game is measured in
 // the same rounds, for a before and after on one machine. Wake-ups are the
@@ -20,9 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,43 @@ int OurPlayer(double seconds) {
   return 0;
 }
 
+// How much later an effect starts when it has to open a resting device
+// first: the median of 15 tries each way, in ms.
+int EffectLatency() {
+  int argc = 1;
+  char name[] = "effect";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  shelfy::SdlAudioDevice audio;
+  audio.SetRestAfter(std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  while (audio.Device() == shelfy::SdlAudioDevice::Readiness::kPreparing && clock.elapsed() < 10000) QTest::qWait(5);
+  if (audio.Device() != shelfy::SdlAudioDevice::Readiness::kReady) return 2;
+  const auto startDelay = [&](bool resting) {
+    clock.restart();
+    while (audio.Resting() != resting && clock.elapsed() < 10000) QTest::qWait(5);
+    while (shelfy::Audio().Mix_Playing(-1) != 0) QTest::qWait(5);
+    QElapsedTimer t;
+    t.start();
+    audio.PlayEffect("ton.wav");
+    while ((audio.Resting() || shelfy::Audio().Mix_Playing(0) == 0) && t.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+  };
+  std::vector<double> awake, rested;
+  for (int i = 0; i < 15; ++i) {
+    rested.push_back(startDelay(true));
+    awake.push_back(startDelay(false));
+  }
+  std::sort(awake.begin(), awake.end());
+  std::sort(rested.begin(), rested.end());
+  std::printf("an effect starts after %.2f ms on an open device, %.2f ms on a resting one (driver %s)\n", awake[7], rested[7],
+              audio.DriverName().c_str());
+  return 0;
+}
+
 QProcessEnvironment CleanEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home);
@@ -159,29 +199,27 @@ void WriteMusicSetting(const QString& home, bool on) {
   if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) conf.write(on ? "[Settings]\nBGM=1\n" : "[Settings]\nBGM=0\n");
 }
 
-// Nanoseconds on a CPU of all the process's threads so far.
-double CpuNs(qint64 pid) {
-  double total = 0;
+// Per thread of a process: nanoseconds on a CPU and times it went to sleep.
+struct ThreadCounts {
+  double cpuNs = 0;
+  double sleeps = 0;
+};
+std::map<QString, ThreadCounts> CountThreads(qint64 pid) {
+  std::map<QString, ThreadCounts> counts;
   const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    ThreadCounts c;
     QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-    if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toDouble();
-  }
-  return total;
-}
-
-// Times all the process's threads have gone to sleep so far.
-double Wakes(qint64 pid) {
-  double total = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (stat.open(QIODevice::ReadOnly)) c.cpuNs = stat.readAll().split(' ').value(0).toDouble();
     QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toDouble();
+    if (status.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:")) c.sleeps = line.mid(24).trimmed().toDouble();
+      }
     }
+    counts[task] = c;
   }
-  return total;
+  return counts;
 }
 
 struct Figures {
@@ -201,12 +239,25 @@ Figures Measure(const QString& program, const QStringList& args, const QProcessE
   Figures f;
   if (!p.waitForStarted()) return f;
   if (!p.waitForFinished(static_cast<int>(settle * 1000))) {
-    const double c0 = CpuNs(p.processId()), w0 = WallSeconds(), s0 = Wakes(p.processId());
-    p.waitForFinished(static_cast<int>(seconds * 1000));
+    // Threads end on the way (a resting sound device's, a pool's): each
+    // counts until it was last seen, looked at every half second.
+    const std::map<QString, ThreadCounts> first = CountThreads(p.processId());
+    std::map<QString, ThreadCounts> last = first;
+    const double w0 = WallSeconds();
+    while (WallSeconds() - w0 < seconds && !p.waitForFinished(500)) {
+      for (const auto& [task, counts] : CountThreads(p.processId())) last[task] = counts;
+    }
+    for (const auto& [task, counts] : CountThreads(p.processId())) last[task] = counts;
     if (p.state() == QProcess::Running) {
-      const double c1 = CpuNs(p.processId()), w1 = WallSeconds(), s1 = Wakes(p.processId());
-      f.cpuPercent = 100.0 * (c1 - c0) / 1e9 / (w1 - w0);
-      f.wakesPerSecond = (s1 - s0) / (w1 - w0);
+      const double w1 = WallSeconds();
+      double cpuNs = 0, sleeps = 0;
+      for (const auto& [task, counts] : last) {
+        const auto before = first.find(task);
+        cpuNs += counts.cpuNs - (before != first.end() ? before->second.cpuNs : 0);
+        sleeps += counts.sleeps - (before != first.end() ? before->second.sleeps : 0);
+      }
+      f.cpuPercent = 100.0 * cpuNs / 1e9 / (w1 - w0);
+      f.wakesPerSecond = sleeps / (w1 - w0);
       f.peakMb = PeakMb(QString::number(p.processId()));
     }
   }
@@ -313,6 +364,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 3 ? std::atof(argv[3]) : 0.0;
     if (which == "plain") return PlainPlayer(seconds);
     if (which == "ours") return OurPlayer(seconds);
+    if (which == "effect") return EffectLatency();
     return 1;
   }
   return Parent(argc, argv);
