@@ -144,7 +144,8 @@ int OurPlayer(double seconds) {
 }
 
 // How much later an effect starts when it has to open a resting device
-// first: the median of 15 tries each way, in ms.
+// first: the median of 15 tries each way, in ms. An effect that comes while
+// the device is still closing waits up to a period more.
 int EffectLatency() {
   int argc = 1;
   char name[] = "effect";
@@ -159,7 +160,10 @@ int EffectLatency() {
   const auto startDelay = [&](bool resting) {
     clock.restart();
     while (audio.Resting() != resting && clock.elapsed() < 10000) QTest::qWait(5);
-    while (shelfy::Audio().Mix_Playing(-1) != 0) QTest::qWait(5);
+    // A device rests once it has closed, which takes up to a period.
+    QTest::qWait(200);
+    // The mixer may only be asked while the device is open.
+    while (!resting && shelfy::Audio().Mix_Playing(-1) != 0) QTest::qWait(5);
     QElapsedTimer t;
     t.start();
     audio.PlayEffect("ton.wav");
