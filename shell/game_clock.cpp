@@ -106,7 +106,8 @@ void GameClock::RunDue(Clock::time_point now, bool andNext) {
 void GameClock::Schedule() {
   if (!IsTicking()) return;
   m_quiet = 0;
-  if (m_quietTicks) {
+  // Without a look at every event no tick may be left for later.
+  if (m_quietTicks && m_filtering) {
     const int limit = static_cast<int>(kLongestSleep.count() / m_period);
     m_quiet = std::clamp(m_quietTicks(limit), 0, limit);
   }
