@@ -5,7 +5,12 @@
 // turns so that drifts of the machine hit all alike. The game's loop is
 // rendered into the bench's own cache folder before the first round.
 //
-//   shelfy-sound-bench [seconds] [rounds]     (default 20 s, 3 rounds)
+//   shelfy-sound-bench [seconds] [rounds] [folder]   (default 20 s, 3 rounds)
+//   shelfy-sound-bench --child effect    (an effect's start on a resting device)
+//
+// With a folder holding another build's shelfy, that game is measured in
+// the same rounds, for a before and after on one machine. Wake-ups are the
+// voluntary context switches of all the game's threads while it waits.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,9 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +143,47 @@ int OurPlayer(double seconds) {
   return 0;
 }
 
+// How much later an effect starts when it has to open a resting device
+// first: the median of 15 tries each way, in ms. An effect that comes while
+// the device is still closing waits up to a period more.
+int EffectLatency() {
+  int argc = 1;
+  char name[] = "effect";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  shelfy::SdlAudioDevice audio;
+  audio.SetRestAfter(std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  while (audio.Device() == shelfy::SdlAudioDevice::Readiness::kPreparing && clock.elapsed() < 10000) QTest::qWait(5);
+  if (audio.Device() != shelfy::SdlAudioDevice::Readiness::kReady) return 2;
+  const auto startDelay = [&](bool resting) {
+    clock.restart();
+    while (audio.Resting() != resting && clock.elapsed() < 10000) QTest::qWait(5);
+    // A device rests once it has closed, which takes up to a period.
+    QTest::qWait(200);
+    // The mixer may only be asked while the device is open.
+    while (!resting && shelfy::Audio().Mix_Playing(-1) != 0) QTest::qWait(5);
+    QElapsedTimer t;
+    t.start();
+    audio.PlayEffect("ton.wav");
+    while ((audio.Resting() || shelfy::Audio().Mix_Playing(0) == 0) && t.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+  };
+  std::vector<double> awake, rested;
+  for (int i = 0; i < 15; ++i) {
+    rested.push_back(startDelay(true));
+    awake.push_back(startDelay(false));
+  }
+  std::sort(awake.begin(), awake.end());
+  std::sort(rested.begin(), rested.end());
+  std::printf("an effect starts after %.2f ms on an open device, %.2f ms on a resting one (driver %s)\n", awake[7], rested[7],
+              audio.DriverName().c_str());
+  return 0;
+}
+
 QProcessEnvironment CleanEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home);
@@ -155,20 +203,33 @@ void WriteMusicSetting(const QString& home, bool on) {
   if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) conf.write(on ? "[Settings]\nBGM=1\n" : "[Settings]\nBGM=0\n");
 }
 
-// Nanoseconds on a CPU of all the process's threads so far.
-double CpuNs(qint64 pid) {
-  double total = 0;
+// Per thread of a process: nanoseconds on a CPU and times it went to sleep.
+struct ThreadCounts {
+  double cpuNs = 0;
+  double sleeps = 0;
+};
+std::map<QString, ThreadCounts> CountThreads(qint64 pid) {
+  std::map<QString, ThreadCounts> counts;
   const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    ThreadCounts c;
     QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-    if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toDouble();
+    if (stat.open(QIODevice::ReadOnly)) c.cpuNs = stat.readAll().split(' ').value(0).toDouble();
+    QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:")) c.sleeps = line.mid(24).trimmed().toDouble();
+      }
+    }
+    counts[task] = c;
   }
-  return total;
+  return counts;
 }
 
 struct Figures {
   double cpuPercent = -1;
   double peakMb = -1;
+  double wakesPerSecond = -1;
 };
 
 // Starts the program, lets it settle, then measures it for `seconds` and ends it.
@@ -182,11 +243,25 @@ Figures Measure(const QString& program, const QStringList& args, const QProcessE
   Figures f;
   if (!p.waitForStarted()) return f;
   if (!p.waitForFinished(static_cast<int>(settle * 1000))) {
-    const double c0 = CpuNs(p.processId()), w0 = WallSeconds();
-    p.waitForFinished(static_cast<int>(seconds * 1000));
+    // Threads end on the way (a resting sound device's, a pool's): each
+    // counts until it was last seen, looked at every half second.
+    const std::map<QString, ThreadCounts> first = CountThreads(p.processId());
+    std::map<QString, ThreadCounts> last = first;
+    const double w0 = WallSeconds();
+    while (WallSeconds() - w0 < seconds && !p.waitForFinished(500)) {
+      for (const auto& [task, counts] : CountThreads(p.processId())) last[task] = counts;
+    }
+    for (const auto& [task, counts] : CountThreads(p.processId())) last[task] = counts;
     if (p.state() == QProcess::Running) {
-      const double c1 = CpuNs(p.processId()), w1 = WallSeconds();
-      f.cpuPercent = 100.0 * (c1 - c0) / 1e9 / (w1 - w0);
+      const double w1 = WallSeconds();
+      double cpuNs = 0, sleeps = 0;
+      for (const auto& [task, counts] : last) {
+        const auto before = first.find(task);
+        cpuNs += counts.cpuNs - (before != first.end() ? before->second.cpuNs : 0);
+        sleeps += counts.sleeps - (before != first.end() ? before->second.sleeps : 0);
+      }
+      f.cpuPercent = 100.0 * cpuNs / 1e9 / (w1 - w0);
+      f.wakesPerSecond = sleeps / (w1 - w0);
       f.peakMb = PeakMb(QString::number(p.processId()));
     }
   }
@@ -238,14 +313,19 @@ int Parent(int argc, char** argv) {
     QString program;
     QStringList args;
     int music;  // -1: not the game
-    std::vector<double> cpu, peak;
+    std::vector<double> cpu, peak, wakes;
   };
   std::vector<Subject> subjects{
-      {"plain SDL2_mixer player", self, {QStringLiteral("--child"), QStringLiteral("plain")}, -1, {}, {}},
-      {"game, music on", here + QStringLiteral("/shelfy"), {}, 1, {}, {}},
-      {"game, music off", here + QStringLiteral("/shelfy"), {}, 0, {}, {}},
-      {"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}, -1, {}, {}},
+      {"plain SDL2_mixer player", self, {QStringLiteral("--child"), QStringLiteral("plain")}, -1, {}, {}, {}},
+      {"game, music on", here + QStringLiteral("/shelfy"), {}, 1, {}, {}, {}},
+      {"game, music off", here + QStringLiteral("/shelfy"), {}, 0, {}, {}, {}},
+      {"minimal Qt window", here + QStringLiteral("/shelfy-minimal-window"), {}, -1, {}, {}, {}},
   };
+  if (argc > 3) {
+    const QString other = QString::fromLocal8Bit(argv[3]) + QStringLiteral("/shelfy");
+    subjects.push_back({"other build, music on", other, {}, 1, {}, {}, {}});
+    subjects.push_back({"other build, music off", other, {}, 0, {}, {}, {}});
+  }
   constexpr double kSettle = 4.0;
   for (int round = 0; round < rounds; ++round) {
     for (Subject& s : subjects) {
@@ -257,13 +337,15 @@ int Parent(int argc, char** argv) {
       }
       s.cpu.push_back(f.cpuPercent);
       s.peak.push_back(f.peakMb);
+      s.wakes.push_back(f.wakesPerSecond);
     }
   }
 
   std::printf("while a game waits, %.0f s each after %.0f s, %d rounds (median; every round in brackets)\n", seconds, kSettle,
               rounds);
   for (const Subject& s : subjects) {
-    std::printf("  %-24s cpu %5.2f %% of a core  peak %5.1f MB   [", s.name, Median(s.cpu), Median(s.peak));
+    std::printf("  %-24s cpu %5.2f %% of a core  peak %5.1f MB  %6.1f wake-ups/s  [", s.name, Median(s.cpu), Median(s.peak),
+                Median(s.wakes));
     for (std::size_t i = 0; i < s.cpu.size(); ++i) std::printf("%s%.2f %%/%.1f MB", i ? ", " : "", s.cpu[i], s.peak[i]);
     std::printf("]\n");
   }
@@ -286,6 +368,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 3 ? std::atof(argv[3]) : 0.0;
     if (which == "plain") return PlainPlayer(seconds);
     if (which == "ours") return OurPlayer(seconds);
+    if (which == "effect") return EffectLatency();
     return 1;
   }
   return Parent(argc, argv);

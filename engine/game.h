@@ -91,6 +91,12 @@ class Game {
 
   // The timer-driven resolution.
   void GameTick();
+  // How many of the next GameTick calls, up to `limit`, would change nothing
+  // but the game's own tick counters, tell the host nothing and draw nothing
+  // from the generator, provided nothing else reaches the game meanwhile. A
+  // host may run that many late and together; the tick after them is the
+  // first that may matter.
+  int QuietTicks(int limit) const;
   void GameStep();
   void ChainSearch();
   void FinishChainStep();
@@ -211,6 +217,7 @@ class Game {
   void DealBooks();
   void StartGameTick();
   void PillarTimer();
+  int QuietPillarTicks(int limit) const;
   bool PillarSearch();
   void PillarCarryOut();
   void RepaintPillarCells();

@@ -1,5 +1,6 @@
 // The timer-driven resolution of a move: carrying the book, chain steps and
 // their score, the clear and the collapse.
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -110,6 +111,24 @@ void Game::GameTick() {
     PillarTimer();
   }
   if (!m_inStep) GameStep();
+}
+
+int Game::QuietTicks(int limit) const {
+  if (limit <= 0 || m_inStep) return 0;
+  // Every step on a cleared board tells the music.
+  if (IsCleared(m_s.m_heights, m_s.m_target)) return 0;
+  if (!m_s.m_gameTickActive) return !m_repaintPending && m_s.m_phase == Cleared ? 0 : limit;
+  // A step waiting for a paint waits for the host, which comes back first.
+  if (!m_repaintPending && (m_s.m_pendingSteps > 1 || m_s.m_chainPending ||
+                            (m_s.m_pendingSteps == 1 && m_s.InPlay() && m_s.HasSelection()))) {
+    return 0;
+  }
+  int quiet = QuietPillarTicks(limit);
+  if (!m_s.m_editMode && !m_repaintPending && m_s.m_cheer != 0) {
+    if (m_s.m_cheerTick < 0) return 0;
+    quiet = std::min(quiet, kCheerTicks - 1 - m_s.m_cheerTick % kCheerTicks);
+  }
+  return quiet;
 }
 
 void Game::GameStep() {

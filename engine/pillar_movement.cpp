@@ -33,6 +33,26 @@ void Game::PillarTimer() {
   }
 }
 
+int Game::QuietPillarTicks(int limit) const {
+  if (m_s.m_pillarMoveDue) {
+    // A due step that the board does not allow now waits for a change that
+    // only comes from outside the ticks.
+    const bool steps = !m_s.m_editMode && !IsCleared(m_s.m_heights, m_s.m_target) &&
+                       (m_s.m_pillarMoveState == 0 || m_s.m_pillarMoveState == 2) && !m_s.m_chainPending &&
+                       m_s.m_pendingSteps == 1 && m_s.m_phase == Idle;
+    return steps ? 0 : limit;
+  }
+  // A shown movement is carried out a few ticks later.
+  if (m_s.m_pillarMoveState != 0) return 0;
+  if (m_beginnerMode || m_s.m_editMode) return limit;
+  int ticks = m_s.m_pillarTicks;
+  for (int k = 0; k < limit; ++k) {
+    if (++ticks == kPillarPeriodTicks) return k;
+    if (ticks > kPillarPeriodTicks) ticks -= kPillarPeriodTicks;
+  }
+  return limit;
+}
+
 void Game::PillarStep() {
   if (m_repaintPending) return;
   m_s.m_pillarMoveDue = 0;

@@ -14,7 +14,7 @@ namespace shelfy {
   X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_ResetHint)            \
   X(SDL_LogSetOutputFunction) X(SDL_GetCurrentAudioDriver) X(SDL_RWFromFile)                                      \
   X(Mix_OpenAudioDevice) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_HookMusic) X(Mix_HaltChannel)            \
-  X(Mix_FreeChunk) X(Mix_LoadWAV_RW) X(Mix_VolumeChunk) X(Mix_PlayChannelTimed)                                   \
+  X(Mix_FreeChunk) X(Mix_LoadWAV_RW) X(Mix_VolumeChunk) X(Mix_PlayChannelTimed) X(Mix_Playing)                      \
   X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum)               \
   X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_set_interp_method) X(fluid_synth_sfload)                 \
   X(fluid_synth_pin_preset) X(fluid_synth_all_sounds_off) X(fluid_synth_write_s16) X(fluid_set_log_function)      \

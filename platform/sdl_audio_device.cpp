@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <dlfcn.h>
 #include <sched.h>
@@ -47,11 +51,15 @@ void QuietenAlsa() {
 void QuietenAlsa() {}
 #endif
 
+// No format changes allowed: SDL converts for the hardware, and the tune
+// renders at exactly this rate. The effects loaded before stay valid.
+bool OpenMixerDevice() {
+  return Audio().Mix_OpenAudioDevice(SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, SdlAudioDevice::kPeriodFrames, nullptr, 0) == 0;
+}
+
 bool OpenMixer() {
   if (Audio().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // No format changes allowed: SDL converts for the hardware, and the tune
-  // renders at exactly this rate.
-  if (Audio().Mix_OpenAudioDevice(SdlAudioDevice::kSampleRate, AUDIO_S16SYS, 2, SdlAudioDevice::kPeriodFrames, nullptr, 0) != 0) {
+  if (!OpenMixerDevice()) {
     Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -74,6 +82,14 @@ bool OpenMixerOrDummy() {
   const bool ok = OpenMixer();
   Audio().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   return ok;
+}
+
+// What the start-up has freed goes back to the system before the sound
+// libraries come in; kept, their pages would add to it in the peak.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 // Rendering the loop is work for a core that would otherwise idle: it must
@@ -108,6 +124,9 @@ void MatchEffectLevel(Mix_Chunk* chunk) {
 
 SdlAudioDevice::SdlAudioDevice(SoundFontFinder findSoundFont, Preparation when, std::chrono::milliseconds unaskedAfter)
     : m_findSoundFont(std::move(findSoundFont)) {
+  m_restTimer = new QTimer(&m_receiver);
+  m_restTimer->setSingleShot(true);
+  QObject::connect(m_restTimer, &QTimer::timeout, &m_receiver, [this] { GoToRest(); });
   if (!m_findSoundFont) m_findSoundFont = [] { return FindSoundFont(); };
   if (when == Preparation::kAtOnce) {
     Prepare();
@@ -121,6 +140,7 @@ void SdlAudioDevice::Prepare() {
   if (m_prepared) return;
   m_prepared = true;
   m_deviceWorker = std::thread([this] {
+    ReturnFreedMemory();
     const bool ok = OpenMixerOrDummy();
     m_deviceOpenedBySdl = ok;
     QMetaObject::invokeMethod(&m_receiver, [this, ok] { OnDeviceOpened(ok); }, Qt::QueuedConnection);
@@ -134,18 +154,24 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (m_synthWorker.joinable()) m_synthWorker.join();
   if (m_renderWorker.joinable()) m_renderWorker.join();
   if (m_deviceOpenedBySdl) {
-    Audio().Mix_HookMusic(nullptr, nullptr);
-    Audio().Mix_HaltChannel(-1);
+    // A worker that opened or closed the device has been joined: its notice
+    // is never handled, so the state is what the worker left.
+    const bool open = m_rest == Rest::kAwake || m_rest == Rest::kOpening;
+    if (open) {
+      Audio().Mix_HookMusic(nullptr, nullptr);
+      Audio().Mix_HaltChannel(-1);
+    }
     for (auto& [name, chunk] : m_effects) {
       if (chunk) Audio().Mix_FreeChunk(chunk);
     }
-    Audio().Mix_CloseAudio();
+    if (open) Audio().Mix_CloseAudio();
     Audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 std::string SdlAudioDevice::DriverName() const {
   if (m_device != Readiness::kReady) return {};
+  // The driver stays chosen while the device rests.
   const char* name = Audio().SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
@@ -153,13 +179,64 @@ std::string SdlAudioDevice::DriverName() const {
 void SdlAudioDevice::OnDeviceOpened(bool ok) {
   m_deviceWorker.join();
   m_device = ok ? Readiness::kReady : Readiness::kUnavailable;
+  // A device that would not open again stays closed, and the game silent.
+  m_rest = ok || m_rest != Rest::kOpening ? Rest::kAwake : Rest::kClosed;
   if (!ok) {
     FailOpenTune();
     return;
   }
   // One channel is all the effects use.
   Audio().Mix_AllocateChannels(1);
+  if (!m_effectOnWaking.empty()) PlayEffect(std::exchange(m_effectOnWaking, {}));
   StartSounding();
+  ArmRest();
+}
+
+void SdlAudioDevice::SetRestAfter(std::chrono::milliseconds quiet) {
+  m_restAfter = quiet;
+  ArmRest();
+}
+
+void SdlAudioDevice::ArmRest() {
+  if (m_device != Readiness::kReady || m_rest != Rest::kAwake || m_hookInstalled) {
+    m_restTimer->stop();
+    return;
+  }
+  m_restTimer->start(m_restAfter);
+}
+
+void SdlAudioDevice::GoToRest() {
+  if (m_device != Readiness::kReady || m_rest != Rest::kAwake || m_hookInstalled) return;
+  if (Audio().Mix_Playing(-1) != 0) {
+    ArmRest();
+    return;
+  }
+  // Closing waits for the mixer's thread to end its period: not on the
+  // user's thread. The driver and the loaded effects stay.
+  m_rest = Rest::kClosing;
+  m_deviceWorker = std::thread([this] {
+    Audio().Mix_CloseAudio();
+    QMetaObject::invokeMethod(&m_receiver, [this] { OnRested(); }, Qt::QueuedConnection);
+  });
+}
+
+void SdlAudioDevice::OnRested() {
+  m_deviceWorker.join();
+  m_rest = Rest::kClosed;
+  if (std::exchange(m_wakeWanted, false)) WakeUp();
+}
+
+void SdlAudioDevice::WakeUp() {
+  if (m_rest == Rest::kClosing) {
+    m_wakeWanted = true;
+    return;
+  }
+  if (m_rest != Rest::kClosed) return;
+  m_rest = Rest::kOpening;
+  m_deviceWorker = std::thread([this] {
+    const bool ok = OpenMixerDevice();
+    QMetaObject::invokeMethod(&m_receiver, [this, ok] { OnDeviceOpened(ok); }, Qt::QueuedConnection);
+  });
 }
 
 SdlAudioDevice::TuneSource SdlAudioDevice::Source() const {
@@ -287,6 +364,10 @@ MusicId SdlAudioDevice::NextId() {
 
 void SdlAudioDevice::StartSounding() {
   if (m_hookInstalled || m_device != Readiness::kReady || (!m_synth && !m_loopPlayer) || !m_tune || !m_tune->playing) return;
+  if (m_rest != Rest::kAwake) {
+    WakeUp();
+    return;
+  }
   if (m_loopPlayer) {
     m_loopPlayer->Play(m_tune->loop);
   } else if (!m_synth->Play(m_tune->loop)) {
@@ -299,6 +380,7 @@ void SdlAudioDevice::StartSounding() {
   m_hookEndPosted = false;
   m_hookInstalled = true;
   Audio().Mix_HookMusic(&SdlAudioDevice::MusicHook, this);
+  m_restTimer->stop();
 }
 
 void SdlAudioDevice::StopSounding() {
@@ -306,6 +388,7 @@ void SdlAudioDevice::StopSounding() {
   // Takes the mixer's lock: once it returns the hook is not running.
   Audio().Mix_HookMusic(nullptr, nullptr);
   m_hookInstalled = false;
+  ArmRest();
 }
 
 void SdlAudioDevice::MusicHook(void* self, unsigned char* stream, int bytes) {
@@ -411,7 +494,14 @@ Mix_Chunk* SdlAudioDevice::Effect(const std::string& fileName) {
 void SdlAudioDevice::PlayEffect(const std::string& fileName) {
   // Fire and forget: before the device is ready there is nothing to hear.
   if (m_device != Readiness::kReady) return;
+  if (m_rest != Rest::kAwake) {
+    // Only the newest effect is worth hearing late.
+    m_effectOnWaking = fileName;
+    WakeUp();
+    return;
+  }
   if (Mix_Chunk* chunk = Effect(fileName)) Audio().Mix_PlayChannelTimed(kEffectChannel, chunk, 0, -1);
+  ArmRest();
 }
 
 }  // namespace shelfy

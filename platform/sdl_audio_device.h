@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -70,6 +71,12 @@ class SdlAudioDevice final : public AudioDevice {
   // folder, or FluidSynth live while there is none (yet).
   enum class TuneSource { kNone, kLive, kRendered };
   TuneSource Source() const;
+  // With no tune sounding and no effect for a while the device is closed,
+  // so that the mixer's thread no longer wakes every period; the next effect
+  // or tune opens it again on a worker and sounds once it is open.
+  bool Resting() const { return m_rest != Rest::kAwake; }
+  void SetRestAfter(std::chrono::milliseconds quiet);
+  static constexpr std::chrono::milliseconds kRestAfter{5000};
   // Whether the loop is being rendered in the background now.
   bool RenderingLoop() const { return m_renderWorker.joinable(); }
 
@@ -87,6 +94,10 @@ class SdlAudioDevice final : public AudioDevice {
   };
 
   void OnDeviceOpened(bool ok);
+  void ArmRest();
+  void GoToRest();
+  void OnRested();
+  void WakeUp();
   // What the cache needs to render a tune's loop and find it again.
   struct LoopJob {
     std::string path;
@@ -138,6 +149,13 @@ class SdlAudioDevice final : public AudioDevice {
   unsigned m_hookGeneration = 0;
   bool m_hookEndPosted = false;
   std::map<std::string, Mix_Chunk*> m_effects;
+  // kClosing and kOpening while a worker does it.
+  enum class Rest { kAwake, kClosing, kClosed, kOpening };
+  Rest m_rest = Rest::kAwake;
+  bool m_wakeWanted = false;
+  std::string m_effectOnWaking;
+  std::chrono::milliseconds m_restAfter = kRestAfter;
+  QTimer* m_restTimer = nullptr;  // a child of m_receiver
 };
 
 }  // namespace shelfy

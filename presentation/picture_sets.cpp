@@ -69,7 +69,22 @@ FrameList FrameList::FromStrip(const QImage& strip) {
 
 FrameList FrameList::FromPicture(const QImage& picture) {
   if (picture.isNull()) return {};
-  return FromKeyed({picture.convertToFormat(QImage::Format_RGB32)});
+  return DrawOnly({picture.convertToFormat(QImage::Format_RGB32)});
+}
+
+QImage FrameList::ExtractFrame(int f) const {
+  const auto k = static_cast<std::size_t>(f);
+  if (k < m_keyed.size()) return m_keyed[k];
+  // Every pixel of a drawn frame is either fully transparent (the key) or
+  // opaque, so the keyed picture comes back exactly.
+  const QImage& frame = m_frames[k];
+  QImage keyed(frame.size(), QImage::Format_RGB32);
+  for (int y = 0; y < frame.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < frame.width(); ++x) out[x] = qAlpha(in[x]) == 0 ? kColourKey : (in[x] | 0xFF000000u);
+  }
+  return keyed;
 }
 
 FrameList FrameList::FromKeyed(std::vector<QImage> keyed) {

@@ -41,7 +41,8 @@ class FrameList {
  public:
   // Square frames of the strip's height, left to right.
   static FrameList FromStrip(const QImage& strip);
-  // The whole picture as one frame.
+  // The whole picture as one frame. A wallpaper is large and only drawn:
+  // its keyed copy is made when asked for.
   static FrameList FromPicture(const QImage& picture);
   // Frames given with the key as background.
   static FrameList FromKeyed(std::vector<QImage> keyed);
@@ -53,8 +54,8 @@ class FrameList {
   bool IsEmpty() const { return m_frames.empty(); }
   QSize FrameSize() const { return m_frames.empty() ? QSize() : m_frames.front().size(); }
   const QImage& Frame(int f) const { return m_frames[f]; }
-  // Frame f painted onto the key colour; not for a DrawOnly list.
-  const QImage& ExtractFrame(int f) const { return m_keyed[static_cast<std::size_t>(f)]; }
+  // Frame f painted onto the key colour.
+  QImage ExtractFrame(int f) const;
 
  private:
   std::vector<QImage> m_keyed;

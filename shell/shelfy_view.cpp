@@ -32,6 +32,11 @@ CShelfyView::CShelfyView(PictureSets& pictures, const QStringList& arguments, QW
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   connect(&m_gameTimer, &GameClock::Tick, this, &CShelfyView::OnGameTimer);
+  m_gameTimer.SetQuietTicks([this](int limit) {
+    // Such a tick paints off screen first.
+    if (m_game.RepaintPending() && !CanPaintNow()) return 0;
+    return m_game.QuietTicks(limit);
+  });
 
   m_sound.SetMusicOn(m_settings.ReadSwitch(Setting::kBgm));
   m_sound.SetEffectsOn(m_settings.ReadSwitch(Setting::kSound));
@@ -180,6 +185,12 @@ void CShelfyView::OnGameTimer() {
   // the step waiting for that paint still goes on.
   if (m_game.RepaintPending() && !CanPaintNow()) PaintOffscreen();
   m_game.GameTick();
+}
+
+const Game& CShelfyView::Present() const {
+  m_gameTimer.CatchUp();
+  m_gameTimer.Unsettle();
+  return m_game;
 }
 
 void CShelfyView::SetRotated(bool rotated) {

@@ -50,9 +50,10 @@ class CShelfyView : public QWidget, public EngineHost {
   // The design dialog; what OK accepted is in use at once.
   void OnChangeDesign();
 
-  const BoardState& State() const { return m_game.State(); }
-  Game& Engine() { return m_game; }
-  const Game& Engine() const { return m_game; }
+  // Every look at the game first brings its ticks up to date.
+  const BoardState& State() const { return Present().State(); }
+  Game& Engine() { return const_cast<Game&>(Present()); }
+  const Game& Engine() const { return Present(); }
   Random& Generator() { return m_random; }
   GameRecords& Records() { return m_records; }
   const GameRecords& Records() const { return m_records; }
@@ -137,6 +138,9 @@ class CShelfyView : public QWidget, public EngineHost {
   void PaintOffscreen();
   bool CanPaintNow() const;
   void OnGameTimer();
+  // The game as it is now: the ticks the clock slept through have run, and
+  // the next ones run at their own times until it asks again.
+  const Game& Present() const;
   RecordsWiring WireRecords();  // view_records.cpp
   EditorWiring WireEditor();    // view_records.cpp
 
@@ -153,7 +157,8 @@ class CShelfyView : public QWidget, public EngineHost {
   RecordsAsker* m_asker;
   GameRecords m_records;
   ProblemEditor m_editor;
-  GameClock m_gameTimer;
+  // Catching up runs ticks, which a look at the game needs as well.
+  mutable GameClock m_gameTimer;
   QString m_statusText;
   std::string m_statusSource;  // as the game gave it, for another language
   int m_paintCount = 0;

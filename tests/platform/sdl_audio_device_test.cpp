@@ -223,6 +223,32 @@ TEST_F(DiskAudioTest, EffectsPeakWhereTheTunePeaks) {
 INSTANTIATE_TEST_SUITE_P(Sound, EffectTest, ::testing::Values(EffectCase{"cut", true}, EffectCase{"alone", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(DiskAudioTest, AQuietDeviceRestsAndTheNextEffectOrTuneWakesIt) {
+  SdlAudioDevice audio;
+  audio.SetRestAfter(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  ASSERT_TRUE(WaitFor([&] { return audio.Resting(); })) << "nothing sounds";
+  audio.PlayEffect("ton.wav");
+  ASSERT_TRUE(WaitFor([&] { return !audio.Resting(); }));
+  // The driver starts its file again when the device opens again.
+  ASSERT_TRUE(WaitForFrames(kRate / 2));
+  EXPECT_GE(Peak(Written(), 0, kRate / 2), kQuiet) << "the effect that woke the device";
+
+  const MusicId id = audio.OpenMusic("shelfy.mid");
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding(); }));
+  WaitFor([] { return false; }, 300);
+  EXPECT_FALSE(audio.Resting()) << "while the tune sounds";
+  ASSERT_TRUE(audio.StopMusic(id));
+  ASSERT_TRUE(WaitFor([&] { return audio.Resting(); }));
+  ASSERT_TRUE(audio.PlayMusic(id, true));
+  ASSERT_TRUE(WaitFor([&] { return audio.TuneSounding() && !audio.Resting(); }));
+  const long long playing = Frames();
+  ASSERT_TRUE(WaitForFrames(playing + kRate));
+  EXPECT_GE(Peak(Written(), playing, playing + kRate), kQuiet) << "the tune after the rest";
+}
+
 TEST_F(DiskAudioTest, UnknownDriverFallsBackToSilenceAndEverythingAnswers) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlAudioDevice audio;

@@ -127,6 +127,21 @@ TEST_F(PictureSetsTest, FramesAreCutFromTheStripWithTheKeyTransparent) {
   EXPECT_EQ(qAlpha(m_sets.m_characterFrames.Frame(2).pixel(0, 27)), 0);
 }
 
+TEST(Wallpaper, TheKeyedPictureComesBackExactlyFromTheDrawnFrameAlone) {
+  // The key, black (which the key turns into on the board), and colours
+  // either side of the key.
+  const QRgb colours[] = {kColourKey, qRgb(0, 0, 0), qRgb(0, 128, 129), qRgb(0, 127, 128), qRgb(255, 255, 255), qRgb(1, 2, 3)};
+  QImage picture(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, colours[(x + 3 * y) % std::size(colours)]);
+  }
+  const FrameList wallpaper = FrameList::FromPicture(picture);
+  ASSERT_EQ(wallpaper.Count(), 1);
+  EXPECT_EQ(qAlpha(wallpaper.Frame(0).pixel(0, 0)), 0);
+  EXPECT_EQ(wallpaper.ExtractFrame(0), picture);
+  EXPECT_EQ(wallpaper.ExtractFrame(0).format(), QImage::Format_RGB32);
+}
+
 TEST(Transforms, LitAndDimmedChequerTheBookButNotTheKey) {
   QImage frame(48, 48, QImage::Format_RGB32);
   frame.fill(qRgb(10, 20, 30));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include "about_dialog.h"
 #include "data_folder.h"
@@ -92,6 +94,63 @@ TEST(GameClockTest, APausedClockKeepsWhatItWasToldAndTicksOnlyWhenResumed) {
   clock.SetPaused(false);
   EXPECT_FALSE(clock.IsTicking());
   EXPECT_FALSE(clock.IsStarted());
+}
+
+TEST(GameClockTest, QuietTicksAreSleptThroughAndRunBeforeAnyEventOrPause) {
+  test::App();
+  GameClock clock;
+  // Counted from the first tick after a start: a late first wake moves the
+  // ticks after it, as a repeating timer's would.
+  int ticks = 0;
+  int sinceMark = 0;
+  bool markNext = true;
+  QElapsedTimer mark;
+  QObject::connect(&clock, &GameClock::Tick, [&] {
+    ++ticks;
+    ++sinceMark;
+    if (std::exchange(markNext, false)) {
+      mark.start();
+      sinceMark = 0;
+    }
+  });
+  int quiet = 100000;
+  int asked = 0;
+  clock.SetQuietTicks([&](int limit) { return ++asked, std::min(quiet, limit); });
+  clock.Start(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !markNext; }, 5000));
+  QTest::qWait(300);
+  EXPECT_LE(clock.Wakes(), 2) << "for about 30 quiet ticks";
+  EXPECT_LE(ticks, 2);
+  EXPECT_GE(asked, 1);
+  // Any event of the program first runs every tick that was due.
+  int seenByTheEvent = -1;
+  qint64 due = -1;
+  quiet = 0;  // what the event changes
+  QTimer::singleShot(0, &clock, [&] {
+    due = mark.elapsed() / 10;
+    seenByTheEvent = sinceMark;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seenByTheEvent >= 0; }, 5000));
+  ASSERT_GE(due, 29);
+  EXPECT_GE(seenByTheEvent, due - 1);
+  // After it the next tick runs at its own time again, not at the end of
+  // the sleep promised before.
+  const int after = ticks;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > after; }, 5000));
+
+  // Pausing runs what was owed and then nothing more.
+  quiet = 100000;
+  markNext = true;
+  clock.Start(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !markNext; }, 5000));
+  QTest::qWait(200);
+  due = mark.elapsed() / 10;
+  clock.SetPaused(true);
+  ASSERT_GE(due, 19);
+  EXPECT_GE(sinceMark, due - 1);
+  const int paused = ticks;
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, paused);
 }
 
 class FrameTest : public test::ShownFrameTest {
@@ -443,7 +502,14 @@ TEST_F(FrameTest, TheGameTellsTheToolbarOfItsChangesAndTicksAloneTellNothing) {
   const int passes = m_frame->UpdatePasses();
   int ticks = 0;
   QObject::connect(&View().Clock(), &GameClock::Tick, m_frame.get(), [&] { ++ticks; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+  // A waiting game's clock sleeps through the ticks that change nothing; a
+  // look at the game runs them, so each has happened in effect.
+  const int wakes = View().Clock().Wakes();
+  QTest::qWait(1500);
+  const int woken = View().Clock().Wakes() - wakes;
+  (void)View().State();
+  EXPECT_GE(ticks, 8) << "ticks due in 1.5 s";
+  EXPECT_LE(woken, 5) << "wake-ups for " << ticks << " ticks that change nothing";
   QApplication::processEvents();
   EXPECT_EQ(m_frame->UpdatePasses(), passes) << "a waiting game's ticks";
 

@@ -275,6 +275,34 @@ TEST_F(WindowTest, ANewCheerFrameRenewsOnlyTheCharacterSquare) {
   EXPECT_EQ(recorder.m_rects.front(), QRect(QPoint(416, 276), QPoint(478, 338)));
 }
 
+TEST_F(WindowTest, TheCheerAndThePillarTimerComeAtTheirOwnTicksThoughTheClockSleeps) {
+  struct Case {
+    const char* name;
+    bool beginner;
+    int cheer;
+    int cheerTick;
+    int pillarTicks;
+  };
+  const Case cases[] = {
+      {"the character's next frame", true, 1, 0, 5},
+      {"the pillar timer's period", false, 0, 0, 292},
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return View().Engine().Settled(); }, 5000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View().SetBeginnerMode(c.beginner);
+    BoardState& s = test::Position(View());
+    s.m_cheer = c.cheer;
+    s.m_cheerTick = c.cheerTick;
+    s.m_pillarTicks = c.pillarTicks;
+    const int wakes = View().Clock().Wakes();
+    // Read straight from the position: a look through the view would run
+    // the ticks itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.cheer ? s.m_cheer != c.cheer : s.m_pillarTicks >= 300; }, 5000));
+    EXPECT_LE(View().Clock().Wakes() - wakes, 4) << "slept through the ticks before";
+  }
+}
+
 TEST_F(WindowTest, RightClickCancelsTheSelection) {
   const std::optional<test::Move> move = test::FindLegalMove(View());
   ASSERT_TRUE(move.has_value());
