@@ -1,5 +1,5 @@
 // The solver's stages: breadth-first search near flat, beams of growing
-// width, best-first searches taking turns beside the wide ones, and a proof
+// width, a best-first search taking turns beside the wide ones, and a proof
 // that a board is hopeless. They play the game through SolverRules
 // (solver_rules.h) and keep their positions in the tables of solver_memory.h,
 // each within its share of the memory budget. Positions are keyed by their
