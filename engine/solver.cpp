@@ -1,5 +1,5 @@
 // The solver's stages: breadth-first search near flat, beams of growing
-// width, best-first searches taking turns beside the wide ones, and a proof
+// width, a best-first search taking turns beside the wide ones, and a proof
 // that a board is hopeless. They play the game through SolverRules
 // (solver_rules.h) and keep their positions in the tables of solver_memory.h,
 // each within its share of the memory budget. Positions are keyed by their
@@ -33,22 +33,22 @@ constexpr std::size_t kBreadthFirstDepth = 4;
 // as much and break ties differently every round.
 constexpr std::size_t kPortfolioFromWidth = 64;
 constexpr std::size_t kPortfolioGrowth = 2;
-// Best-first variants: weight of the score and of each move made. Each clears
-// its own share of the boards the beams miss.
+// Best-first variants: weight of the score and of each move made. One,
+// leaning a little to the score, given most of the search, clears more of the
+// boards the beams miss than several taking smaller turns.
 struct BestFirstWeights {
   int score;
   int depth;
 };
-constexpr BestFirstWeights kBestFirstVariants[] = {{1, 1}, {3, 2}, {2, 3}};
-// Positions each gets per turn, in halves of those the beam before it spent:
-// the first is the strongest alone.
-constexpr std::int64_t kShareHalves[] = {8, 1, 1};
+constexpr BestFirstWeights kBestFirstVariants[] = {{7, 5}};
+// Positions each gets per turn, in halves of those the beam before it spent.
+constexpr std::int64_t kShareHalves[] = {32};
 constexpr std::size_t kBestFirstRuns = std::size(kBestFirstVariants);
 constexpr std::size_t kFirstBeamWidth = 4;
 // Layers a beam may go on without a better score before it gives up.
 constexpr int kBeamPatience = 40;
 constexpr std::size_t kBeamGrowth = 4;
-constexpr std::size_t kProofFromWidth = 1024;
+constexpr std::size_t kProofFromWidth = 256;
 constexpr std::int64_t kProofShare = 4;
 // Showing that no chain pick gives a shorter way may take at least this many
 // positions, however few the search needed.

@@ -449,6 +449,22 @@ TEST(Solver, ABoardTheBeamsMissReplaysToAClear) {
   EXPECT_TRUE(IsCleared(r.positions.back(), replay.State().m_target));
 }
 
+// Boards where the best-first search wanders: it has to lean on the score and
+// have most of the positions to clear them within a few million.
+TEST(Solver, BoardsWhereTheSearchWandersClearWithinAFewMillionPositions) {
+  for (std::uint32_t seed : {5490u, 40695u}) {
+    HeadlessGame g(seed);
+    DealBeginner(g);
+    SolverBudget budget = Nodes(4'000'000);
+    budget.polish = 0;
+    const SolveResult r = SolveInPlay(g, budget);
+    ASSERT_EQ(r.answer, SolveAnswer::kCleared) << "seed " << seed;
+    HeadlessGame replay(seed);
+    DealBeginner(replay);
+    EXPECT_TRUE(PlaysToClear(replay, r.moves)) << "seed " << seed;
+  }
+}
+
 // With a generator other than the game's, chain picks may differ from the
 // plan: following it while the board shows the predicted heights, and
 // planning again with the game's own generator when it does not, clears.
