@@ -249,6 +249,23 @@ TEST_F(DiskAudioTest, AQuietDeviceRestsAndTheNextEffectOrTuneWakesIt) {
   EXPECT_GE(Peak(Written(), playing, playing + kRate), kQuiet) << "the tune after the rest";
 }
 
+TEST_F(DiskAudioTest, ADeviceDoesNotRestWhileAnEffectStillRings) {
+  // In real time: as fast as the disk takes it, the fanfare would be written
+  // whole before the quiet spell is over.
+  unsetenv("SDL_DISKAUDIODELAY");
+  SdlAudioDevice audio;
+  audio.SetRestAfter(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor([&] { return audio.Device() == SdlAudioDevice::Readiness::kReady; }));
+  ASSERT_TRUE(WaitFor([&] { return audio.Resting(); }));
+  audio.PlayEffect("fanfare.wav");
+  ASSERT_TRUE(WaitFor([&] { return !audio.Resting(); }));
+  const long long woke = Frames();
+  // Half a second in, ten quiet spells long, the fanfare has two seconds to go.
+  ASSERT_TRUE(WaitForFrames(woke + kRate / 2)) << "the device went to rest under the fanfare";
+  EXPECT_FALSE(audio.Resting());
+  EXPECT_GE(Peak(Written(), woke, woke + kRate / 2), kQuiet);
+}
+
 TEST_F(DiskAudioTest, UnknownDriverFallsBackToSilenceAndEverythingAnswers) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlAudioDevice audio;
