@@ -217,6 +217,8 @@ class Game {
   void DealBooks();
   void StartGameTick();
   void PillarTimer();
+  // A due pillar movement may take its next step now.
+  bool PillarStepAllowed() const;
   int QuietPillarTicks(int limit) const;
   bool PillarSearch();
   void PillarCarryOut();

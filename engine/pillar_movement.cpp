@@ -21,9 +21,7 @@ void Game::PillarTimer() {
   }
   if (m_s.m_pillarTicks > kPillarPeriodTicks) m_s.m_pillarTicks -= kPillarPeriodTicks;
   if (m_s.m_pillarMoveDue) {
-    if (!m_s.m_editMode && !IsCleared(m_s.m_heights, m_s.m_target) &&
-        (m_s.m_pillarMoveState == 0 || m_s.m_pillarMoveState == 2) && !m_s.m_chainPending &&
-        m_s.m_pendingSteps == 1 && m_s.m_phase == Idle) {
+    if (PillarStepAllowed()) {
       PillarStep();
       m_s.m_pillarWait = 0;
     }
@@ -33,14 +31,17 @@ void Game::PillarTimer() {
   }
 }
 
+bool Game::PillarStepAllowed() const {
+  return !m_s.m_editMode && !IsCleared(m_s.m_heights, m_s.m_target) &&
+         (m_s.m_pillarMoveState == 0 || m_s.m_pillarMoveState == 2) && !m_s.m_chainPending &&
+         m_s.m_pendingSteps == 1 && m_s.m_phase == Idle;
+}
+
 int Game::QuietPillarTicks(int limit) const {
   if (m_s.m_pillarMoveDue) {
     // A due step that the board does not allow now waits for a change that
     // only comes from outside the ticks.
-    const bool steps = !m_s.m_editMode && !IsCleared(m_s.m_heights, m_s.m_target) &&
-                       (m_s.m_pillarMoveState == 0 || m_s.m_pillarMoveState == 2) && !m_s.m_chainPending &&
-                       m_s.m_pendingSteps == 1 && m_s.m_phase == Idle;
-    return steps ? 0 : limit;
+    return PillarStepAllowed() ? 0 : limit;
   }
   // A shown movement is carried out a few ticks later.
   if (m_s.m_pillarMoveState != 0) return 0;
